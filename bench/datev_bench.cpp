@@ -110,7 +110,8 @@ void BM_DatevLauf(benchmark::State& state) {
   Fixture& f = fixture();
   if (!f.ok()) return state.SkipWithError("no demo copy");
   for (auto _ : state)
-    if (!f.lauf({"cp_datum := '15.04.2024', c_hwahl := 'W/6', GuiTestScript({{'CLICK', 'Exportieren'}, 13}), "
+    if (!f.lauf({"cp_datum := '15.04.2024', c_hwahl := 'W/6', INIWrite(INISet(INIRead('QxVerarbeitungDATEV.DBI'), "
+                 "'WERTE', 'PERIODE-GEWAEHLT', 'J'), 'QxVerarbeitungDATEV.DBI'), GuiTestScript({{'CLICK', 'Exportieren'}, 13}), "
                  "QxVerarbeitungSchnittstelleDatev()"}))
       state.SkipWithError("the run failed");
   if (!std::filesystem::exists(f.datev() / "EXTF_DEMO_BUCH_002.CSV")) state.SkipWithError("no second EXTF_ file");

@@ -14,18 +14,28 @@ switched to the server by its company INI.
 
 The seven runs (closing run, DATEV export, account sheet, payment
 proposal, SuSa, booking import, OP list; LAEUFE below) are each one qxeval
-call on each side (the folder first, then the server); its time is taken
-inside the call (the real times at which files are written before and
-after the run, the program's start not counted), the server's statements
-are counted by pg_stat_statements (reset before the run, those of a bare
-start taken off), and the run's whole result (totals, every row of its
-work table, the printed list's text, the export file with its time masked)
-must be the same on both sides, or the script stops naming the run.  The
-table gives folder s, server s, the ratio, the statements, the statements
-a journal line and what an office LAN adds at 0.3 ms a round trip
-(the program's round trips to the server, counted by the program itself
-and those of a bare start taken off, x 0.3 ms; statements sent in one
-pipeline share a trip).
+call on each side, alternated pair by pair, folder then server, as
+../shared/speed does: the first pair is untimed (the check that both sides
+give the same result, and the warm-up), then --paare timed pairs (at least
+three), each giving the ratio server / folder; a run's figure is the
+median of its pairs' ratios, shown with their least and greatest, beside
+both sides' median times.  A run that writes the company (the closing run,
+the DATEV export, the proposal, the import) starts every pair from the
+company as it stood before its first one: the folder copies are put back
+file by file (those whose size or time changed), the server's database is
+made again from a copy taken before (CREATE DATABASE ... TEMPLATE, not
+timed), so every pair does the same work.  A run's time is taken inside
+the call (the real times at which files are written before and after the
+run, the program's start not counted), the server's statements are
+counted by pg_stat_statements (reset before the run, those of a bare start
+taken off), and every pair's whole result (totals, every row of its work
+table, the printed list's text, the export file with its time masked) must
+be the same on both sides and the same as the first pair's, or the script
+stops naming the run.  The table gives folder s, server s, the ratio, the
+statements, the program's round trips (`QX_TEST_ROUND_TRIPS`, a bare
+start's taken off; statements sent in one pipeline share a trip), the
+records the run touches and the round trips a record, and what an office
+LAN adds at 0.3 ms a round trip.
 
 The column "of it the server's statements" is the time the server spent
 executing the run's statements (pg_stat_statements); the rest of the
@@ -37,12 +47,14 @@ and the OP list (see `boden`, `boden_kzauto`, `boden_datev`, `boden_kblatt`,
 `boden_susa`, `boden_import`, `boden_opliste`), each against the aim: the
 server's run within 1.5 x (the folder's run + that floor).
 
-  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep] [--floor]
+  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--paare 3]
+      [--firma DIR] [--keep] [--floor] [--statements N]
 """
 import argparse
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -56,6 +68,11 @@ def args_():
     p.add_argument("--build", default=os.path.join(ROOT, "build"))
     p.add_argument("--zeilen", type=int, default=100000, help="journal lines (half creditor, half debtor items)")
     p.add_argument("--keep", action="store_true", help="keep the work folder and the cluster")
+    p.add_argument("--paare", type=int, default=3, metavar="N",
+                   help="timed pairs of each run after the untimed check pair (at least 3)")
+    p.add_argument("--firma", metavar="DIR",
+                   help="make the company and its cluster once into DIR and take them again from there while "
+                        "--zeilen is the same (kept at the end; stop the cluster with scripts/pgcluster.sh stop DIR/pg)")
     p.add_argument("--statements", type=int, default=0, metavar="N",
                    help="also print each server run's N most frequent statements (calls, ms, table, condition)")
     p.add_argument("--floor", action="store_true",
@@ -75,6 +92,7 @@ class Qxeval:
         self.build = build
         self.program = os.path.join(build, "demo/QX5/qxeval")
         self.env = dict(os.environ, QX_DRIVE_Q=os.path.join(build, "demo"), QX_DRIVE_R=wurzel, QX_GUI="headless")
+        self.letzte = ""  # the output of its last measured run (messen)
 
     def run(self, texte, timeout=3600):
         a = [self.program, "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", 'qxopen("QXOPEN.INI", "")'] + texte
@@ -96,6 +114,27 @@ def kopie(build, ziel):
     for f in os.listdir(demo):
         if os.path.isfile(os.path.join(demo, f)):
             shutil.copy(os.path.join(demo, f), os.path.join(ziel, "QX5", f))
+
+
+def angleichen(quelle, ziel):
+    """Makes the folder `ziel` the same as `quelle`: each file whose size or
+    time of change differs copied (with its time), what `quelle` lacks taken
+    away.  After one full copy a run's few changed files are all it copies."""
+    os.makedirs(ziel, exist_ok=True)
+    for wurzel, ordner, dateien in os.walk(quelle):
+        z = os.path.join(ziel, os.path.relpath(wurzel, quelle))
+        os.makedirs(z, exist_ok=True)
+        da = set(os.listdir(z))
+        for d in set(da) - set(ordner) - set(dateien):
+            weg = os.path.join(z, d)
+            shutil.rmtree(weg) if os.path.isdir(weg) and not os.path.islink(weg) else os.remove(weg)
+        for d in dateien:
+            q, t = os.stat(os.path.join(wurzel, d)), os.path.join(z, d)
+            if d in da:
+                a = os.stat(t)
+                if a.st_size == q.st_size and a.st_mtime_ns == q.st_mtime_ns:
+                    continue
+            shutil.copy2(os.path.join(wurzel, d), t)
 
 
 def firma_fuellen(q, zeilen):
@@ -129,22 +168,45 @@ def firma_fuellen(q, zeilen):
 
 
 class Cluster:
-    def __init__(self, work):
+    def __init__(self, work, neu=True):
+        """A new cluster in `work`/pg, or (neu False) the one a former call
+        made there, started again with what it holds."""
         self.dir = os.path.join(work, "pg")
         self.script = os.path.join(ROOT, "scripts/pgcluster.sh")
         env = dict(os.environ, QX_PG_DURABLE="1")
-        subprocess.run(["bash", self.script, "start", self.dir], check=True, env=env, stdout=subprocess.DEVNULL)
+        if neu:
+            subprocess.run(["bash", self.script, "start", self.dir], check=True, env=env, stdout=subprocess.DEVNULL)
         self.conn = {}
         with open(os.path.join(self.dir, "conn.env")) as f:
             for line in f:
                 k, _, v = line.strip().partition("=")
                 self.conn[k] = v
-        data = open(os.path.join(self.dir, "datadir")).read().strip()
-        with open(os.path.join(data, "db/postgresql.conf"), "a") as f:
-            f.write("shared_preload_libraries = 'pg_stat_statements'\npg_stat_statements.track = all\n")
+        if neu:
+            data = open(os.path.join(self.dir, "datadir")).read().strip()
+            with open(os.path.join(data, "db/postgresql.conf"), "a") as f:
+                f.write("shared_preload_libraries = 'pg_stat_statements'\npg_stat_statements.track = all\n")
         subprocess.run(["bash", self.script, "restart", self.dir], check=True, env=env, stdout=subprocess.DEVNULL)
-        self.sql("CREATE DATABASE qxgross")
-        self.sql("CREATE EXTENSION pg_stat_statements", "qxgross")
+        if neu:
+            self.sql("CREATE DATABASE qxgross")
+            self.sql("CREATE EXTENSION pg_stat_statements", "qxgross")
+        self.sql("CREATE EXTENSION IF NOT EXISTS pg_prewarm", "qxgross")
+        self.sql("DROP DATABASE IF EXISTS qxgross_vor")
+
+    def sichern(self):
+        """The company's database as it stands, copied for `zurueck` (the
+        copy taken file by file: no client is connected between runs)."""
+        self.sql("DROP DATABASE IF EXISTS qxgross_vor")
+        self.sql("CREATE DATABASE qxgross_vor TEMPLATE qxgross STRATEGY FILE_COPY")
+
+    def zurueck(self):
+        """The company's database made again from the copy `sichern` took."""
+        self.sql("DROP DATABASE qxgross WITH (FORCE)")
+        self.sql("CREATE DATABASE qxgross TEMPLATE qxgross_vor STRATEGY FILE_COPY")
+        # (its pages into the server's buffers, as far as they go, as a
+        # server that has been working on the company holds them: a fresh
+        # copy's would all be read at the run's first touch)
+        self.sql("SELECT count(pg_prewarm(c.oid)) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                 "WHERE n.nspname LIKE 'qx\\_%' AND c.relkind IN ('r', 'i', 't')", "qxgross")
 
     def sql(self, text, db=None):
         env = dict(os.environ, PGPASSFILE=self.conn["QX_PG_PASSFILE"])
@@ -228,9 +290,15 @@ class Lauf:
     the script, times masked); `pruefen(r, zeilen)` names what is missing
     when the result is too thin to prove anything."""
 
-    def __init__(self, key, name, vor, text, ergebnis, datei=None, pruefen=None, nachher=None):
+    def __init__(self, key, name, vor, text, ergebnis, datei=None, pruefen=None, nachher=None, schreibt=False,
+                 saetze=None):
         self.key, self.name, self.vor, self.text, self.ergebnis = key, name, vor, text, ergebnis
         self.datei, self.pruefen, self.nachher = datei, pruefen, nachher
+        # `schreibt`: the run changes the company (each pair then starts
+        # from the company as it stood before the first); `saetze(zeilen, r)`:
+        # the records the run works through, of the journal lines and its
+        # result (for the round trips a record)
+        self.schreibt, self.saetze = schreibt, saetze
 
 
 def zeilen_mindestens(teil, was, fest=0):
@@ -303,7 +371,9 @@ ABSCHLUSS = Lauf(
     "abschluss", "closing run, 12 periods (VerwPER_ABSCHL(2))",
     "cNachtlaufText := ''",
     "VerwPER_ABSCHL(2)",
-    "cErgebnis := cNachtlaufText", nachher=SUMMEN)
+    "cErgebnis := cNachtlaufText", nachher=SUMMEN, schreibt=True,
+    # (the journal lines it walks)
+    saetze=lambda zeilen, r: zeilen)
 LAEUFE = [
     ABSCHLUSS,
     Lauf("datev", "DATEV export of March (DATEV_BuchungenErmitteln, Datev_CSV)",
@@ -314,7 +384,9 @@ LAEUFE = [
          "QxDirMake(cDatevLaufwerk), aExcINI := INIRead('QxDATEV.INI'), "
          "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})]",
          "DATEV_BuchungenErmitteln('', ''), Datev_CSV(1)",
-         "cErgebnis := ''", datev_datei, zeilen_mindestens(13, "the EXTF_ file")),
+         "cErgebnis := ''", datev_datei, zeilen_mindestens(13, "the EXTF_ file"), schreibt=True,
+         # (March's journal lines)
+         saetze=lambda zeilen, r: len(range(2, zeilen, 12))),
     # debtor 10000's sheet over the year (sheet 03, the debtors' variant)
     Lauf("kblatt", "account sheet of debtor 10000, 2024 (ListeKBlatt_Druck)",
          "INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
@@ -328,7 +400,9 @@ LAEUFE = [
          "ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' + PERIODE + ' ' + TRIM(BELEGNR) + ' ' + TRIM(DATUM) + ' ' + "
          "LTRIM(STR(SOLL, 12, 2)) + '/' + LTRIM(STR(HABEN, 12, 2)) + ' ' + TRIM(GKONTO) + ' ' + TRIM(ST_SCHL) + ' ' + "
          "LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + TRIM(BUCH_TEXT) + ' ' + BUCHSNR)})), ZW->(DBCLOSEAREA()), " + ZEILEN,
-         pruefen=zeilen_mindestens(8, "the sheet's rows")),
+         pruefen=zeilen_mindestens(8, "the sheet's rows"),
+         # (the debtor's journal lines: item i odd with i % 3 == 0)
+         saetze=lambda zeilen, r: len(range(3, zeilen, 6))),
     # the creditors' due items by 31.01.2025 into an empty work table
     Lauf("kzauto", "payment proposal KZ_AUTO, creditors due by 31.01.2025",
          "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
@@ -343,7 +417,9 @@ LAEUFE = [
          "LTRIM(STR(ZAHLUNG, 14, 2)))}, {|| !DELETED()})), " + ZEILEN,
          pruefen=zeilen_mindestens(20, "the proposal's lines"),
          nachher="nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
-         "cErgebnis := 'claimed ' + LTRIM(STR(nC))"),
+         "cErgebnis := 'claimed ' + LTRIM(STR(nC))", schreibt=True,
+         # (the items claimed)
+         saetze=lambda zeilen, r: int(re.search(r"claimed ([0-9]+)", r).group(1))),
     Lauf("susa", "SuSa of the year (ListeSuSa_Ermitteln)",
          "aS := {{'KONTONR','C',7,0},{'ART','C',1,0},{'KONTOBEZ','C',30,0},{'LETZBUCH','C',10,0},"
          "{'E_SALDO','N',15,2},{'SOLL','N',15,2},{'HABEN','N',15,2},{'SALDO','N',15,2},{'J_E_SALDO','N',15,2},"
@@ -355,7 +431,9 @@ LAEUFE = [
          "TRIM(LETZBUCH) + ' ' + LTRIM(STR(E_SALDO, 12, 2)) + ' ' + LTRIM(STR(SOLL, 12, 2)) + ' ' + "
          "LTRIM(STR(HABEN, 12, 2)) + ' ' + LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + "
          "LTRIM(STR(J_SOLL, 12, 2)) + ' ' + LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), " + ZEILEN,
-         pruefen=lambda r, zeilen: zeilen_mindestens(1, "the totals rows", min(KONTEN, zeilen // 2))(r, zeilen)),
+         pruefen=lambda r, zeilen: zeilen_mindestens(1, "the totals rows", min(KONTEN, zeilen // 2))(r, zeilen),
+         # (the accounts and the year's thirteen periods of totals rows)
+         saetze=lambda zeilen, r: 14 * KONTEN),
     # 1,000 bookings from POST.CSV into 2024/03 (the script writes the file)
     Lauf("import", "booking import of %d into 2024/03 (QxVerarbeitungExcel)" % IMPORT_ZEILEN,
          "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
@@ -370,13 +448,16 @@ LAEUFE = [
          "TRIM(BUCH->RECH_NR) + ' ' + TRIM(BUCH->BUCH_TEXT))}, {|| LEFT(BUCH->BEL_NR, 2) == 'I-' .OR. "
          "LEFT(BUCH->BEL_NR, 3) == 'IR-'})), CLOSEPERIODE(), "
          "nR := 0, RECH->(DBEVAL({|| nR++}, {|| LEFT(NUMMER, 3) == 'IR-'})), AADD(aR, 'items ' + LTRIM(STR(nR))), "
-         + ZEILEN),
+         + ZEILEN, schreibt=True,
+         saetze=lambda zeilen, r: IMPORT_ZEILEN),
     # the open items of debtors 10000 to 10003, printed to OPLISTE.PDF
     Lauf("opliste", "OP list of debtors 10000-10003 (QxListeOp to PDF)",
          "GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024', cOpAusgabe := 'DATEI', "
          "GuiTestScript({{'CLICK', 'Drucken'}, '10000', 13, '10003', 13, {'CLICK', 'Start'}, 27})",
          "QxListeOp()",
-         "cErgebnis := Variable2Text(GuiTestLog())", op_liste, zeilen_mindestens(4, "the list's text")),
+         "cErgebnis := Variable2Text(GuiTestLog())", op_liste, zeilen_mindestens(4, "the list's text"),
+         # (the debtors' items)
+         saetze=lambda zeilen, r: len(range(1, zeilen, 2))),
 ]
 VORAB = {"import": import_datei, "kzauto": arbeitstabelle}
 
@@ -438,6 +519,7 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
         fehlt = lauf.pruefen(r, zeilen)
         if fehlt:
             raise Fehler("%s (%s): %s:\n%s" % (lauf.name, seite, fehlt, r[:3000]))
+    q.letzte = out
     return zeit, n, arbeit, fahrt, r
 
 
@@ -632,6 +714,89 @@ def unterschied(ro, rs):
                "\n         ".join(b[max(0, i - 1):i + 3])))
 
 
+class Seiten:
+    """The company's two sides: the folder copy `ordner` (qxeval `qo`) and the
+    server copy `server` (qxeval `qs`, its tables on `cluster`), with what
+    a writing run's pairs start from (`sichern`, `zurueck`)."""
+
+    def __init__(self, work, qo, qs, cluster):
+        self.work, self.qo, self.qs, self.cluster = work, qo, qs, cluster
+        self.ordner, self.server = qo.env["QX_DRIVE_R"], qs.env["QX_DRIVE_R"]
+
+    def sichern(self):
+        angleichen(self.ordner, os.path.join(self.work, "vor.ordner"))
+        angleichen(self.server, os.path.join(self.work, "vor.server"))
+        self.cluster.sichern()
+
+    def zurueck(self):
+        angleichen(os.path.join(self.work, "vor.ordner"), self.ordner)
+        angleichen(os.path.join(self.work, "vor.server"), self.server)
+        self.cluster.zurueck()
+
+
+def paare(seiten, lauf, a, start, start_fahrten):
+    """The run alternated on both sides: the untimed check pair, then
+    `a.paare` timed pairs, a writing run's each from the company as it stood
+    before the first.  The median figures of the pairs."""
+    if lauf.schreibt:
+        seiten.sichern()
+    fo, _, _, _, ro = messen(seiten.qo, None, lauf, "folder", a.zeilen)
+    fs, n, arbeit, fahrt, rs = messen(seiten.qs, seiten.cluster, lauf, "server", a.zeilen, a.statements)
+    if ro != rs:
+        raise Fehler("%s: the results differ, %s\nthe server's qxeval said:\n%s"
+                     % (lauf.name, unterschied(ro, rs), seiten.qs.letzte[-2000:]))
+    t_o, t_s, q, ns, arb, fa = [], [], [], [], [], []
+    for k in range(max(a.paare, 3)):
+        if lauf.schreibt:
+            seiten.zurueck()
+        fo, _, _, _, r1 = messen(seiten.qo, None, lauf, "folder", a.zeilen)
+        fs, n, arbeit, fahrt, r2 = messen(seiten.qs, seiten.cluster, lauf, "server", a.zeilen)
+        for seite, r in (("folder", r1), ("server", r2)):
+            if r != ro:
+                raise Fehler("%s: pair %d's result on the %s differs from the first pair's, %s\nits qxeval said:\n%s"
+                             % (lauf.name, k + 1, seite, unterschied(ro, r),
+                                (seiten.qo if seite == "folder" else seiten.qs).letzte[-2000:]))
+        t_o.append(fo); t_s.append(fs); q.append(fs / max(fo, 0.001))
+        ns.append(max(n - start, 0)); arb.append(arbeit); fa.append(max(fahrt - start_fahrten, 0))
+        print("  %s, pair %d: folder %.2f s, server %.2f s (%.1fx), load %.1f"
+              % (lauf.key, k + 1, fo, fs, q[-1], os.getloadavg()[0]), file=sys.stderr, flush=True)
+    saetze = lauf.saetze(a.zeilen, ro) if lauf.saetze else 0
+    return {"name": lauf.name, "fo": statistics.median(t_o), "fs": statistics.median(t_s),
+            "q": (statistics.median(q), min(q), max(q)), "n": int(statistics.median(ns)),
+            "arbeit": statistics.median(arb), "fahrt": int(statistics.median(fa)), "saetze": saetze,
+            "paare": len(q)}
+
+
+def einmal(seiten, lauf, a):
+    """A run not chosen that the chosen ones need (the closing run): once on
+    each side, results compared."""
+    _, _, _, _, ro = messen(seiten.qo, None, lauf, "folder", a.zeilen)
+    _, _, _, _, rs = messen(seiten.qs, seiten.cluster, lauf, "server", a.zeilen)
+    if ro != rs:
+        raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
+
+
+def firma(build, work, zeilen, neu):
+    """The two sides in `work`: made (the company filled in the folder,
+    copied, the copy uploaded to a new cluster and switched to it) or, with
+    neu False, taken as a former call left them."""
+    ordner, server = os.path.join(work, "ordner"), os.path.join(work, "server")
+    qo, qs = Qxeval(build, ordner), Qxeval(build, server)
+    if not neu:
+        cluster = Cluster(work, neu=False)
+        return Seiten(work, qo, qs, cluster)
+    for d in (ordner, server, os.path.join(work, "vor.ordner"), os.path.join(work, "vor.server")):
+        shutil.rmtree(d, ignore_errors=True)
+    kopie(build, ordner)
+    firma_fuellen(qo, zeilen)
+    shutil.copytree(ordner, server)
+    cluster = Cluster(work)
+    schalter(server, "OFF", cluster.conn)
+    qs.run(["DBCLOSEALL()", "LEN(QxADSUploadFirma())"])
+    schalter(server, "ON", cluster.conn)
+    return Seiten(work, qo, qs, cluster)
+
+
 def main():
     a = args_()
     build = os.path.abspath(a.build)
@@ -639,19 +804,29 @@ def main():
     unbekannt = set(a.only or []) - {l.key for l in LAEUFE}
     if unbekannt:
         sys.exit("unknown run(s) %s; the runs: %s" % (", ".join(sorted(unbekannt)), ", ".join(l.key for l in LAEUFE)))
-    work = tempfile.mkdtemp(prefix="qxserverruns.", dir="/var/tmp")
-    cluster = None
+    # A kept company holds the state its last call left (its closing run
+    # done): the closing run makes the same totals again, the writing runs
+    # start from what they find and put it back between their pairs.
+    marke = None
+    if a.firma:
+        work = os.path.abspath(a.firma)
+        os.makedirs(work, exist_ok=True)
+        marke = os.path.join(work, "zeilen.txt")
+        neu = not (os.path.exists(marke) and open(marke).read().strip() == str(a.zeilen))
+        if neu and os.path.exists(marke):
+            os.remove(marke)
+            subprocess.run(["bash", os.path.join(ROOT, "scripts/pgcluster.sh"), "stop", os.path.join(work, "pg")],
+                           stdout=subprocess.DEVNULL)
+    else:
+        work = tempfile.mkdtemp(prefix="qxserverruns.", dir="/var/tmp")
+        neu = True
+    seiten = None
+    behalten = a.keep or a.firma
     try:
-        ordner, server = os.path.join(work, "ordner"), os.path.join(work, "server")
-        kopie(build, ordner)
-        qo = Qxeval(build, ordner)
-        firma_fuellen(qo, a.zeilen)
-        shutil.copytree(ordner, server)
-        cluster = Cluster(work)
-        schalter(server, "OFF", cluster.conn)
-        qs = Qxeval(build, server)
-        qs.run(["DBCLOSEALL()", "LEN(QxADSUploadFirma())"])
-        schalter(server, "ON", cluster.conn)
+        seiten = firma(build, work, a.zeilen, neu)
+        if marke and neu:
+            open(marke, "w").write(str(a.zeilen))
+        qs, cluster = seiten.qs, seiten.cluster
         # the program's start and end alone: its statements are taken off each run's
         cluster.reset()
         qs.env["QX_TEST_ROUND_TRIPS"] = os.path.join(work, "fahrten.txt")
@@ -659,42 +834,45 @@ def main():
         start, _ = cluster.statements()
         start_fahrten = fahrten(qs)
         # the lists and the sheet read the totals and cross-references the
-        # closing run builds: it runs first, untimed where not chosen
+        # closing run builds: it runs first, once where not chosen
         laeufe = gewaehlt if ABSCHLUSS in gewaehlt else [ABSCHLUSS] + gewaehlt
         zeilen = []
+        last = [os.getloadavg()[0]]
         for lauf in laeufe:
             print("%s ..." % lauf.name, file=sys.stderr, flush=True)
-            fo, _, _, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
-            fs, n, arbeit, fahrt, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
-            if ro != rs:
-                raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
             if lauf in gewaehlt:
-                zeilen.append((lauf.name, fo, fs, max(n - start, 0), arbeit, max(fahrt - start_fahrten, 0)))
-        print("%d journal lines, load %.1f at the end (%d cores), server durable on loopback; "
-              "%d statements of the program's start taken off each run"
-              % (a.zeilen, os.getloadavg()[0], os.cpu_count(), start))
-        print("| run | folder s | server s | ratio | of it the server's statements s | server statements "
-              "| statements a journal line | round trips | LAN at 0.3 ms a trip |")
-        print("|---|---|---|---|---|---|---|---|---|")
-        for name, fo, fs, n, arbeit, fahrt in zeilen:
-            print("| %s | %.2f | %.2f | %.1fx | %.2f | %d | %.3f | %d | +%.2f s |"
-                  % (name, fo, fs, fs / max(fo, 0.001), arbeit, n, n / a.zeilen, fahrt, fahrt * 0.0003))
+                zeilen.append(paare(seiten, lauf, a, start, start_fahrten))
+            else:
+                einmal(seiten, lauf, a)
+        last.append(os.getloadavg()[0])
+        print("%d journal lines, load %.1f at the start and %.1f at the end (%d cores), server durable on loopback; "
+              "the median of %d alternated pairs a run (folder, server), the pair's ratio's least and greatest "
+              "in brackets; %d statements and %d round trips of the program's start taken off each run"
+              % (a.zeilen, last[0], last[1], os.cpu_count(), max(a.paare, 3), start, start_fahrten))
+        print("| run | folder s | server s | ratio (pairs) | of it the server's statements s | server statements "
+              "| round trips | records | round trips a record | LAN at 0.3 ms a trip |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
+        for z in zeilen:
+            print("| %s | %.2f | %.2f | %.1fx (%.1f-%.1f) | %.2f | %d | %d | %d | %.3f | +%.2f s |"
+                  % (z["name"], z["fo"], z["fs"], z["q"][0], z["q"][1], z["q"][2], z["arbeit"], z["n"], z["fahrt"],
+                     z["saetze"], z["fahrt"] / max(z["saetze"], 1), z["fahrt"] * 0.0003))
         if a.floor:
+            alt = [(z["name"], z["fo"], z["fs"], z["n"], z["arbeit"], z["fahrt"]) for z in zeilen]
             if ABSCHLUSS in gewaehlt:
-                boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
+                boden(cluster, [z for z in alt if z[0] == ABSCHLUSS.name])
             for key, messe in (("kzauto", boden_kzauto), ("datev", boden_datev), ("kblatt", boden_kblatt),
                                ("susa", boden_susa), ("import", boden_import), ("opliste", boden_opliste)):
                 lauf = next((l for l in gewaehlt if l.key == key), None)
                 if lauf:
-                    messe(cluster, [z for z in zeilen if z[0] == lauf.name])
+                    messe(cluster, [z for z in alt if z[0] == lauf.name])
     except Fehler as e:
         sys.exit("stopped: %s" % e)
     except RuntimeError as e:
         sys.exit("stopped while making or uploading the company: %s" % e)
     finally:
-        if cluster and not a.keep:
-            cluster.stop()
-        if not a.keep:
+        if seiten and not behalten:
+            seiten.cluster.stop()
+        if not behalten:
             shutil.rmtree(work, ignore_errors=True)
         else:
             print("kept:", work)

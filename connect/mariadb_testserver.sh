@@ -10,7 +10,10 @@
 #
 # The server never runs as root: started by root, it runs as the system
 # user "mysql" (made by the mariadb-server package).  The password is
-# random.  Every step is bounded by a timeout.
+# random.  Every step is bounded by a timeout.  With QX_MY_SSL_CERT and
+# QX_MY_SSL_KEY (files) the server takes TLS with that certificate and key
+# (such as one a test's own CA signed), and its user logs in only over TLS
+# (REQUIRE SSL).
 set -euo pipefail
 
 cmd=${1:-}
@@ -40,6 +43,16 @@ start)
   if [ "$(id -u)" -eq 0 ]; then chown mysql:mysql "$data"; fi
   chmod 700 "$data"
   pw=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  tls=()
+  require=
+  if [ -n "${QX_MY_SSL_CERT:-}" ]; then
+    cp -- "$QX_MY_SSL_CERT" "$data/server.crt"
+    cp -- "${QX_MY_SSL_KEY:?QX_MY_SSL_KEY names the key of QX_MY_SSL_CERT}" "$data/server.key"
+    chmod 600 "$data/server.key"
+    if [ "$(id -u)" -eq 0 ]; then chown mysql:mysql "$data/server.crt" "$data/server.key"; fi
+    tls=(--ssl-cert="$data/server.crt" --ssl-key="$data/server.key")
+    require=" REQUIRE SSL"
+  fi
   as_server 120 mariadb-install-db --no-defaults --datadir="$data/db" --auth-root-authentication-method=normal \
     --skip-test-db >"$dir/install.log" 2>&1
   # A free port is only free until someone takes it: a server that does not
@@ -51,7 +64,7 @@ start)
     if [ "$(id -u)" -eq 0 ]; then run=(setsid setpriv --reuid=mysql --regid=mysql --init-groups --); else run=(setsid); fi
     "${run[@]}" mariadbd --no-defaults --datadir="$data/db" --port="$port" --bind-address=127.0.0.1 \
       --socket="$data/sock" --pid-file="$data/pid" --log-error="$data/err.log" --skip-name-resolve \
-      --character-set-server=latin1 </dev/null >/dev/null 2>&1 &
+      --character-set-server=latin1 ${tls[@]+"${tls[@]}"} </dev/null >/dev/null 2>&1 &
     up=0
     for _ in $(seq 1 300); do
       if timeout 5 mariadb-admin --no-defaults --socket="$data/sock" -uroot ping >/dev/null 2>&1; then up=1; break; fi
@@ -62,7 +75,7 @@ start)
   done
   [ "$up" = 1 ] || { echo "mariadb: the server did not start" >&2; exit 1; }
   timeout 30 mariadb --no-defaults --socket="$data/sock" -uroot -e \
-    "CREATE DATABASE qxtest CHARACTER SET latin1; CREATE USER 'qx'@'127.0.0.1' IDENTIFIED BY '$pw';
+    "CREATE DATABASE qxtest CHARACTER SET latin1; CREATE USER 'qx'@'127.0.0.1' IDENTIFIED BY '$pw'$require;
      GRANT ALL ON *.* TO 'qx'@'127.0.0.1'; FLUSH PRIVILEGES;"
   umask 077
   printf 'QX_MY_PORT=%s\nQX_MY_USER=qx\nQX_MY_PASSWORD=%s\nQX_MY_DATABASE=qxtest\nQX_MY_SOCKET=%s\n' \

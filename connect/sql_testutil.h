@@ -1,7 +1,8 @@
 // The SQL servers of the connect tests: the throwaway PostgreSQL cluster
 // (platform/server/pg_testcluster.h) and a MariaDB server of the test
 // program's own (connect/mariadb_testserver.sh, started at the first use,
-// stopped when the program ends), both on loopback ports of their own.
+// stopped when the program ends), both on loopback ports of their own, and
+// for the TLS path a MariaDB server with a certificate of the test CA.
 // The ODBC drivers are those the demo's odbcinst.ini names ("MySQL ODBC 5.1
 // Driver" and "PostgreSQL Unicode").
 #pragma once
@@ -103,46 +104,91 @@ inline const SqlServer& postgresServer() {
   return s;
 }
 
-class OwnMariaDb {
- public:
-  static OwnMariaDb& get() {
-    static OwnMariaDb m;
-    return m;
-  }
-  const SqlServer& server() const { return s_; }
+// A MariaDB server of the program's own (connect/mariadb_testserver.sh in a
+// folder "<name>.<pid>" of the temporary folder, env: settings before the
+// command), stopped when the program ends (not by a forked child).
+inline SqlServer startMariaDb(const std::string& name, const std::string& env = {}) {
+  const std::string dir = (std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))).string();
+  const std::string script = QX_SOURCE_DIR "/connect/mariadb_testserver.sh";
+  const int rc = std::system((env + "timeout 200 bash '" + script + "' start '" + dir + "' >/dev/null 2>&1").c_str());
+  static std::vector<std::string>* stops = new std::vector<std::string>;
+  static const pid_t owner = ::getpid();
+  if (stops->empty())
+    std::atexit([] {
+      if (::getpid() != owner) return;
+      for (const std::string& stop : *stops)
+        if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "mariadb: stop failed\n");
+    });
+  stops->push_back("timeout 60 bash '" + script + "' stop '" + dir + "' >/dev/null 2>&1");
+  SqlServer s;
+  auto conn = readEnvFile(dir + "/conn.env");
+  s.port = conn["QX_MY_PORT"];
+  s.user = conn["QX_MY_USER"];
+  s.password = conn["QX_MY_PASSWORD"];
+  s.database = conn["QX_MY_DATABASE"];
+  s.available = rc == 0 && !s.port.empty();
+  if (!s.available)
+    s.why = WEXITSTATUS(rc) == 3 ? "mariadb-server is not installed (scripts/setup.sh)"
+                                 : "the MariaDB test server did not start";
+  return s;
+}
 
- private:
-  OwnMariaDb() {
-    // The server ctest started for all tests (fixture "mariadb"), else one
-    // of the program's own.
-    int rc = 0;
-    if (const char* d = std::getenv("QX_MY_DIR"); d && *d) {
-      dir_ = d;
-    } else {
-      dir_ = (std::filesystem::temp_directory_path() / ("qxmariadb." + std::to_string(::getpid()))).string();
-      const std::string script = QX_SOURCE_DIR "/connect/mariadb_testserver.sh";
-      rc = std::system(("timeout 200 bash '" + script + "' start '" + dir_ + "' >/dev/null 2>&1").c_str());
-      static const std::string* stop = new std::string("timeout 60 bash '" + script + "' stop '" + dir_ + "' >/dev/null 2>&1");
-      static pid_t owner = ::getpid();
-      std::atexit([] {
-        if (::getpid() == owner && std::system(stop->c_str()) != 0) std::fprintf(stderr, "mariadb: stop failed\n");
-      });
-    }
-    auto env = readEnvFile(dir_ + "/conn.env");
-    s_.port = env["QX_MY_PORT"];
-    s_.user = env["QX_MY_USER"];
-    s_.password = env["QX_MY_PASSWORD"];
-    s_.database = env["QX_MY_DATABASE"];
-    s_.available = rc == 0 && !s_.port.empty();
-    if (!s_.available)
-      s_.why = WEXITSTATUS(rc) == 3 ? "mariadb-server is not installed (scripts/setup.sh)"
-                                    : "the MariaDB test server did not start";
-  }
-  std::string dir_;
-  SqlServer s_;
+// The server ctest started for all tests (fixture "mariadb", QX_MY_DIR),
+// else one of the program's own.
+inline const SqlServer& mariaDbServer() {
+  static const SqlServer s = [] {
+    const char* d = std::getenv("QX_MY_DIR");
+    if (!d || !*d) return startMariaDb("qxmariadb");
+    SqlServer r;
+    auto env = readEnvFile(std::string(d) + "/conn.env");
+    r.port = env["QX_MY_PORT"];
+    r.user = env["QX_MY_USER"];
+    r.password = env["QX_MY_PASSWORD"];
+    r.database = env["QX_MY_DATABASE"];
+    r.available = !r.port.empty();
+    if (!r.available) r.why = "the MariaDB test server did not start";
+    return r;
+  }();
+  return s;
+}
+
+// A MariaDB server with TLS whose certificate the test CA of the
+// PostgreSQL cluster elsewhere (server::testing::caCluster) signed for
+// 127.0.0.1, its user admitted over TLS alone; caFile that CA, otherCaFile
+// one that signed nothing of the server's.  Made once a program.
+struct MariaDbTls {
+  SqlServer server;
+  std::string caFile, otherCaFile;
 };
-
-inline const SqlServer& mariaDbServer() { return OwnMariaDb::get().server(); }
+inline const MariaDbTls& mariaDbTlsServer() {
+  static const MariaDbTls t = [] {
+    MariaDbTls r;
+    const server::testing::CaCluster& ca = server::testing::caCluster();
+    if (ca.dir.empty()) {
+      r.server.why = "no certificates of the test CA";
+      return r;
+    }
+    const std::string d = std::filesystem::path(ca.caFile).parent_path().string();
+    {
+      std::ofstream ext(d + "/mariadb.ext");
+      ext << "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1\n";
+    }
+    const std::string make =
+        "cd '" + d + "' && timeout 60 openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout mariadb.key "
+        "-out mariadb.csr && timeout 60 openssl x509 -req -in mariadb.csr -CA ca.crt -CAkey ca.key -CAcreateserial "
+        "-days 2 -extfile mariadb.ext -out mariadb.crt";
+    if (std::system((make + " >>openssl.log 2>&1").c_str()) != 0) {
+      r.server.why = "openssl made no certificate for the MariaDB server";
+      return r;
+    }
+    r.server = startMariaDb("qxmariadbtls", "QX_MY_SSL_CERT='" + d + "/mariadb.crt' QX_MY_SSL_KEY='" + d +
+                                                "/mariadb.key' ");
+    r.caFile = ca.caFile;
+    r.otherCaFile = ca.otherCaFile;
+    return r;
+  }();
+  return t;
+}
 
 // The [SQL] settings of a client for the server, the password sealed.
 inline std::string sqlIni(const SqlServer& s) {

@@ -404,38 +404,57 @@ TEST_P(Transfer, TheClientsSessionAndValueLookups) {
 // The shop database elsewhere (a name, reached on loopback through
 // PGHOSTADDR) gets TLS with its certificate and name checked: the CA the
 // client's settings name lets the session through, another CA is refused
-// with the driver's reason, and "require" relaxes the check.
+// with the driver's reason, and "require" relaxes the check.  The MariaDB
+// driver's TLS is tried on a server of the test CA's certificate for
+// 127.0.0.1 that admits its user over TLS alone (a loopback name: the
+// driver has no PGHOSTADDR), the check asked for by the mode.
 TEST_P(Transfer, AServerElsewhereIsReachedOnlyWithACertificateOfTheNamedCa) {
-  if (!srv_->postgres) GTEST_SKIP() << "the TLS server of the test CA is a PostgreSQL cluster";
-  const server::testing::CaCluster& ca = server::testing::caCluster();
-  ASSERT_FALSE(ca.dir.empty()) << "no cluster with a certificate of the test's CA";
-  env_.set("PGHOSTADDR", "127.0.0.1");
-  env_.set("HOME", "/nonexistent");
-  env_.unset("PGSSLMODE");
-  env_.unset("PGSSLROOTCERT");
-  std::string passwort;
-  {
-    std::ifstream in(ca.passFile);
-    std::getline(in, passwort);
-    passwort = passwort.substr(passwort.rfind(':') + 1);
+  std::string host, port, datenbank, benutzer, passwort, caFile, otherCaFile, pruefen;
+  if (srv_->postgres) {
+    const server::testing::CaCluster& ca = server::testing::caCluster();
+    ASSERT_FALSE(ca.dir.empty()) << "no cluster with a certificate of the test's CA";
+    env_.set("PGHOSTADDR", "127.0.0.1");
+    env_.set("HOME", "/nonexistent");
+    env_.unset("PGSSLMODE");
+    env_.unset("PGSSLROOTCERT");
+    {
+      std::ifstream in(ca.passFile);
+      std::getline(in, passwort);
+      passwort = passwort.substr(passwort.rfind(':') + 1);
+    }
+    const server::ConnectSettings c = ca.settings();
+    host = c.host, port = c.port, datenbank = c.database, benutzer = c.user;
+    caFile = ca.caFile, otherCaFile = ca.otherCaFile;
+  } else {
+    const testing::MariaDbTls& tls = testing::mariaDbTlsServer();
+    ASSERT_TRUE(tls.server.available) << tls.server.why;
+    host = tls.server.host, port = tls.server.port, datenbank = tls.server.database, benutzer = tls.server.user;
+    passwort = tls.server.password;
+    caFile = tls.caFile, otherCaFile = tls.otherCaFile;
+    pruefen = "SSLMODE=\"verify-full\"\r\n";
   }
-  const server::ConnectSettings c = ca.settings();
   auto sql = [&](const std::string& zusatz) {
-    Value ini = INIRead("[SQL]\r\nSERVERNAME=\"" + c.host + "\"\r\nPORT=\"" + c.port + "\"\r\nDATENBANK=\"" +
-                        c.database + "\"\r\nBENUTZERNAME=\"" + c.user + "\"\r\nPASSWORT=\"" +
+    Value ini = INIRead("[SQL]\r\nSERVERNAME=\"" + host + "\"\r\nPORT=\"" + port + "\"\r\nDATENBANK=\"" +
+                        datenbank + "\"\r\nBENUTZERNAME=\"" + benutzer + "\"\r\nPASSWORT=\"" +
                         passwortSchuetzen(passwort) + "\"\r\nTREIBER=\"" + srv_->treiber() + "\"\r\n" + zusatz);
     lang::setVariable("aMandantINI", ini);
   };
   lang::declarePrivate("oSession", Value());
-  sql("SSLROOTCERT=\"" + ca.caFile + "\"\r\n");
+  sql(pruefen + "SSLROOTCERT=\"" + caFile + "\"\r\n");
   ASSERT_EQ(QxCo_SQLConnect(), 0) << log("QXCO_FEHLER");
   EXPECT_EQ(QxCo_LaufTransferSQLDisconnect(), 0);
-  sql("SSLROOTCERT=\"" + ca.otherCaFile + "\"\r\n");
+  sql(pruefen + "SSLROOTCERT=\"" + otherCaFile + "\"\r\n");
   EXPECT_EQ(QxCo_SQLConnect(), 1);
-  EXPECT_NE(log("QXCO_FEHLER").find("certificate verify failed"), std::string::npos) << log("QXCO_FEHLER");
+  EXPECT_NE(log("QXCO_FEHLER").find(srv_->postgres ? "certificate verify failed" : "SSL"), std::string::npos)
+      << log("QXCO_FEHLER");
   sql("SSLMODE=\"require\"\r\n");
   ASSERT_EQ(QxCo_SQLConnect(), 0) << log("QXCO_FEHLER");
   EXPECT_EQ(QxCo_LaufTransferSQLDisconnect(), 0);
+  if (!srv_->postgres) {
+    // without TLS the server's user is not admitted: the connections above went over TLS
+    sql("SSLMODE=\"disable\"\r\n");
+    EXPECT_EQ(QxCo_SQLConnect(), 1);
+  }
 }
 
 // A transfer killed at random points (in a child process of the test)

@@ -15,7 +15,7 @@ set(ENV{QX_DRIVE_Q} ${DEMO})
 # definitions: the demo's qxeval writes them beside QXOPEN.INI, which
 # includes them, before the catalogue is read.
 execute_process(
-  COMMAND ${DEMO}/QX5/qxeval "QxFibuKatalog(\"Q:\\QX5\\FIRMA1\\QXOPEN_FIBU.INI\")"
+  COMMAND ${DEMO}/QX5/qxeval "/TEMP=Q:\\QX5\\TEMP\\" "QxFibuKatalog(\"Q:\\QX5\\FIRMA1\\QXOPEN_FIBU.INI\")"
   WORKING_DIRECTORY ${DEMO}/QX5
   OUTPUT_VARIABLE katalog_out ERROR_VARIABLE katalog_out
   RESULT_VARIABLE rc)

@@ -6,9 +6,13 @@
 # looked at: the programs and libraries together, the links to the two
 # programs, the demo templates, the .desktop file and the manual pages; the
 # installed qxeval runs a text; the installed qxfwin started without an
-# installation says where it looked and names qxdemo; the installed qxdemo
-# makes the demo installation from the installed templates in a scratch
-# folder, where its qxeval opens the templates' catalogue.
+# installation says where it looked and names qxdemo (on its error output
+# too); the installed qxdemo, run by an ordinary user (the clerk qxclerk
+# that scripts/setup.sh makes, when this runs as root), makes the demo
+# installation from the installed templates in a folder of that user's
+# whose name holds a quote, where its qxeval opens the templates' catalogue
+# and the start command qxdemo names starts qxfwin as that user with its
+# temp folder inside the installation (never the machine's /QX5/TEMP).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_PACKAGE_BUILD_DIR:-$root/build-package}
@@ -63,14 +67,34 @@ check "the installed qxfwin without an installation ends with $rc: $out" "[ $rc 
 check "the installed qxfwin without an installation does not say where it looked: $out" \
   "printf '%s' \"\$out\" | grep -q 'Keine Installation gefunden: Datei .*QXFIRMA.INI ($prefix/$libdir/FIRMA1/QXFIRMA.INI)'"
 check "the installed qxfwin without an installation does not name qxdemo: $out" "printf '%s' \"\$out\" | grep -q qxdemo"
-# The demo installation from the installed templates, and its catalogue.
-demo=$stage/demo
-if HOME="$stage" timeout 1900 "$prefix/bin/qxdemo" "$demo" >"$stage/qxdemo.out" 2>&1; then
+# The demo installation from the installed templates, made and started by
+# an ordinary user in a folder of that user's.
+home=$stage/home
+mkdir -p "$home"
+if [ "$(id -u)" -eq 0 ]; then
+  id qxclerk >/dev/null 2>&1 || { echo "package_check: the user qxclerk is missing (scripts/setup.sh makes it)" >&2; exit 1; }
+  chmod 755 "$stage"
+  chown qxclerk:qxclerk "$home"
+  as_user() { setpriv --reuid=qxclerk --regid=qxclerk --init-groups -- env HOME="$home" "$@"; }
+else
+  as_user() { env HOME="$home" "$@"; }
+fi
+demo="$home/Demo's QX"
+if as_user timeout 1900 "$prefix/bin/qxdemo" "$demo" >"$stage/qxdemo.out" 2>&1; then
   check "qxdemo names no start: $(cat "$stage/qxdemo.out")" "grep -q 'The start: QX_DRIVE_Q=' '$stage/qxdemo.out'"
-  check "qxdemo made no company table" "[ -s '$demo/QX5/FIRMA1/QXKTO.DBF' ]"
-  out=$(cd "$demo/QX5" && QX_DRIVE_Q="$demo" timeout 120 ./qxeval '/TEMP=Q:\QX5\TEMP\' 'qxopen("QXOPEN.INI", "")' \
+  check "qxdemo made no company table" "[ -s \"\$demo/QX5/FIRMA1/QXKTO.DBF\" ]"
+  out=$(cd "$demo/QX5" && as_user QX_DRIVE_Q="$demo" timeout 120 ./qxeval '/TEMP=Q:\QX5\TEMP\' 'qxopen("QXOPEN.INI", "")' \
         'LEN(aINIQxDateien) > 10 .AND. SELECT("KTO") > 0 .AND. KTO->(LASTREC()) > 0' 2>&1 | tail -1 || true)
   check "the demo installation's qxeval does not open the catalogue: $out" "[ \"\$out\" = .t. ]"
+  # The start as qxdemo names it, headless: the login, then System/Ende.
+  start=$(sed -n 's/^qxdemo: .* The start: //p' "$stage/qxdemo.out")
+  printf '%s\n' 'GuiTestScript({"demo", 13, {"MENUBAR", "System", "Ende"}})' >"$home/ende.txt"
+  chmod 644 "$home/ende.txt"
+  rc=0
+  out=$(cd "$home" && as_user QX_GUI=headless QX_GUI_SCRIPT="$home/ende.txt" timeout 120 sh -c "$start" 2>&1 </dev/null) || rc=$?
+  check "the start qxdemo names ends with $rc: $out" "[ $rc = 0 ]"
+  check "the start qxdemo names wants rights the user has not: $out" "! printf '%s' \"\$out\" | grep -q Schreibrechte"
+  check "the start qxdemo names has no temp folder inside the installation" "[ -e \"\$demo/QX5/TEMP/QXTEMP.OK\" ]"
 else
   echo "package_check: qxdemo failed: $(cat "$stage/qxdemo.out"; tail -20 "$demo/qxdemo.log" 2>/dev/null)" >&2
   fail=1

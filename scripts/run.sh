@@ -72,5 +72,9 @@ cd "$demo"
 if [ "${QX_GUI:-}" != headless ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$demo/qxfwin" "$(printf '%s' "${switches[@]}")"
 fi
-echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the command prompt qxeval starts instead of qxfwin" >&2
+if [ "${QX_GUI:-}" = headless ]; then
+  echo "run: QX_GUI=headless asks for no window, so the command prompt qxeval starts instead of qxfwin" >&2
+else
+  echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the command prompt qxeval starts instead of qxfwin" >&2
+fi
 exec "$demo/qxeval" "${switches[@]}"

@@ -22,11 +22,41 @@
 # programs of the threads' own work (sockets, the monitor, the mail gateway,
 # the GUI layer's threads and queues, the Qt backend's window thread, the
 # network clients) and runs their tests; any data race ends the test program
-# with an error.
+# with an error, and its report is a file below build-tsan/sanitizer-reports
+# as in the address run, so a child program's race fails the run too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${QX_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}}
 bash "$root/scripts/setup.sh"
+# Every report goes into a file of its own below <build>/sanitizer-reports
+# (log_path, one file per process and checker, named after the program and
+# its process id), not only to the program's error output: a child program
+# (qxeval, qxfwin, a helper) whose output no test reads, or whose exit code
+# its test does not look at, still leaves its report there, and any report
+# fails the run (reports_checked), printed whole.  The folder is the clerk's
+# as well: the "*.as_clerk" tests run their program as the user qxclerk
+# (scripts/as_clerk.sh), whose reports would otherwise be lost.
+new_reports() {
+  reports=$1/sanitizer-reports
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  if [ "$(id -u)" -eq 0 ] && id qxclerk >/dev/null 2>&1; then chown qxclerk "$reports"; fi
+}
+# Ends the run: with an error when any report was written, else with the
+# tests' own code ($1).
+reports_checked() {
+  local found
+  found=$(find "$reports" -type f -size +0c | sort)
+  if [ -n "$found" ]; then
+    while IFS= read -r f; do
+      echo "==== sanitizer report $(basename "$f")"
+      cat "$f"
+    done <<<"$found"
+    echo "sanitize: $(printf '%s\n' "$found" | wc -l) sanitizer report(s) in $reports" >&2
+    exit 1
+  fi
+  exit "$1"
+}
 if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
   build=${QX_SAN_BUILD_DIR:-$root/build-tsan}
   if [ ! -f "$build/build.ninja" ]; then
@@ -50,15 +80,16 @@ if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
   # locking is invisible to it) are suppressed in scripts/sanitize.supp's
   # "race:" and "called_from_lib:" lines, each with its reason.
   grep -E '^(race|thread|mutex|deadlock|signal|called_from_lib):' "$root/scripts/sanitize.supp" >"$build/tsan.supp" || true
-  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$build/tsan.supp
+  new_reports "$build"
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$build/tsan.supp:log_path=$reports/tsan:log_exe_name=1
   # The socket tests of the base library by their suites (basics/function/socket).
   socket='Anfrage|AnfrageCopy|Fernkopie|Frame|FramePair|Gepackt|Kommando|Notfall|NotfallFirma|Rar|Server|Sockets'
   socket+='|Transfer|Ueberwachung|UniSuche|Verzeichnis|Zuruecksetzen'
   tests="^(qxvykmonitor|qxvykmonitormail|qx_gui|qx_net)\\.|^qxvykbasics\\.($socket)\\.$qt"
   cd "$build"
-  ctest --output-on-failure -j "$jobs" \
-    -R "$tests" "$@"
-  exit
+  rc=0
+  ctest --output-on-failure -j "$jobs" -R "$tests" "$@" || rc=$?
+  reports_checked "$rc"
 fi
 build=${QX_SAN_BUILD_DIR:-$root/build-san}
 if [ ! -f "$build/build.ninja" ]; then
@@ -86,28 +117,11 @@ entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_vi
 # another thread held at the fork, and with it the program.  An address
 # where no bus listens is refused at once, and no child is started.
 export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$build/no-session-bus}
-# Every report goes into a file of its own below $build/sanitizer-reports
-# (log_path, one file per process and checker, named after the program and
-# its process id), not only to the program's error output: a child program
-# (qxeval, qxfwin, a helper) whose output no test reads, or whose exit code
-# its test does not look at, still leaves its report there, and any report
-# fails the run below, printed whole.
-reports=$build/sanitizer-reports
-rm -rf "$reports"
-mkdir -p "$reports"
+new_reports "$build"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:suppressions=$build/asan.supp:log_path=$reports/asan:log_exe_name=1
 export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp:log_path=$reports/ubsan:log_exe_name=1
 cd "$build"
 rc=0
 ctest --output-on-failure -j "$jobs" "$@" || rc=$?
-found=$(find "$reports" -type f -size +0c | sort)
-if [ -n "$found" ]; then
-  while IFS= read -r f; do
-    echo "==== sanitizer report $(basename "$f")"
-    cat "$f"
-  done <<<"$found"
-  echo "sanitize: $(printf '%s\n' "$found" | wc -l) sanitizer report(s) in $reports" >&2
-  exit 1
-fi
-exit "$rc"
+reports_checked "$rc"

@@ -382,6 +382,45 @@ TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
   EXPECT_NE(gesehenesPdf.find("Kontenliste Allein"), std::string::npos);
 }
 
+// A print to a printer goes to the system's spooler: lp is given the
+// printer and the print's PDF as arguments of their own (an lp stand-in on
+// PATH keeps what it was given), and the PDF goes once lp has it.  A
+// spooler that refuses leaves the PDF in the print folder and says so.
+TEST_F(Druck, APrintToAPrinterGoesToTheSpoolerWithItsFile) {
+  positionen(3);
+  const std::string bin = native("lpbin");
+  std::filesystem::create_directories(bin);
+  write("lpbin/lp", "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$QX_TEST_LP_ARGS\"\n"
+                    "cp \"$3\" \"$QX_TEST_LP_ARGS.pdf\"\nexit \"${QX_TEST_LP_EXIT:-0}\"\n");
+  std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+  env_.set("PATH", bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
+  env_.set("QX_TEST_LP_ARGS", native("lp.args"));
+  const std::string def = definition("VORSCHAU = \"OFF\"\r\nPRINTER = \"Buero 2\"\r\n");
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  LiLaDruck(Value(def), Value());
+  const std::string args = os::test::readFile(native("lp.args"));
+  ASSERT_EQ(args.rfind("-d\nBuero 2\n", 0), 0u) << args;
+  const std::string pdf = args.substr(std::string("-d\nBuero 2\n").size());
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(pdf.find(native("c/QX5/TEMP/")), 0u) << pdf;  // the print folder's file, by its Linux path
+  EXPECT_EQ(pdf.substr(pdf.size() - 5), ".pdf\n") << pdf;
+  EXPECT_EQ(anzahl(os::test::shellOutput("pdftotext -layout '" + native("lp.args.pdf") + "' - 2>&1"),
+                   "Kontenliste Demo GmbH"), 1);
+  EXPECT_FALSE(std::filesystem::exists(pdf.substr(0, pdf.size() - 1))) << "the PDF stays after lp took it";
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+
+  env_.set("QX_TEST_LP_EXIT", "1");
+  LiLaDruck(Value(def), Value());
+  const std::string args2 = os::test::readFile(native("lp.args"));
+  const std::string pdf2 = args2.substr(args2.rfind('\n', args2.size() - 2) + 1);
+  const std::string kept = pdf2.substr(0, pdf2.size() - 1);
+  EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
+  EXPECT_EQ(dialogs::messageBoxes()[0].text,
+            "Drucker Buero 2 nicht erreichbar. Der Druck liegt als PDF unter " + kept);
+}
+
 // A stack printed without preview and without a printer lies in the print
 // folder under its first print's name.
 TEST_F(Druck, AStackPrintedLiesInThePrintFolderUnderItsFirstPrintsName) {

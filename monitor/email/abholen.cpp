@@ -358,8 +358,11 @@ int holeEmails_(const Value& o, bool uebergeben) {
     refreshProgress(o);
   });
   if (!client.connect()) {
-    email::write(o, ":ENDE: " + konto + " Verbindung kann nicht aufgebaut werden!", true);
-    Aufzeichnung(o, prefix + "Verbindung kann nicht aufgebaut werden! " + client.lastErrorText(), 4);
+    // A refused login is told as such: the clerk has a password to mend,
+    // no connection.
+    const std::string was = client.anmeldungAbgelehnt() ? "Anmeldung abgelehnt!" : "Verbindung kann nicht aufgebaut werden!";
+    email::write(o, ":ENDE: " + konto + " " + was, true);
+    Aufzeichnung(o, prefix + was + " " + client.lastErrorText(), 4);
     return 0;
   }
   auto ids = client.getMessageIdentifier();
@@ -506,12 +509,26 @@ int holeEmails_(const Value& o, bool uebergeben) {
       QxStrfile(ids[i].second + "\r\n", fehlerLog, true);
     }
     m.kennung = ids[i].second;
-    m.sender = msg.von;
     m.betreff = msg.betreff;
     m.kopfzeilen = msg.kopf;
+    // The addresses as the subject: UTF-8 (an address may be, RFC 6532)
+    // into the Windows code page; what it cannot hold goes beside.
+    std::string adressenOriginal;
+    auto adressen = [&](const char* was, const std::string& roh) {
+      bool ganz = true;
+      const std::string original = mime::kopfText(roh);
+      std::string r = ausUtf8(original, ganz);
+      if (!ganz) adressenOriginal += std::string(was) + ": " + original + "\r\n";
+      return r;
+    };
+    m.sender = adressen("Von", msg.von);
     std::string wert;
-    if (msg.header("TO", wert)) m.empfaenger = EMailEmpfaengerAuslesen(wert).substr(std::min<std::size_t>(1, EMailEmpfaengerAuslesen(wert).size()));
-    if (msg.header("CC", wert)) m.cc = EMailEmpfaengerAuslesen(wert).substr(std::min<std::size_t>(1, EMailEmpfaengerAuslesen(wert).size()));
+    auto liste = [](const std::string& w) {
+      const std::string a = EMailEmpfaengerAuslesen(w);
+      return a.substr(std::min<std::size_t>(1, a.size()));
+    };
+    if (msg.header("TO", wert)) m.empfaenger = adressen("An", liste(wert));
+    if (msg.header("CC", wert)) m.cc = adressen("CC", liste(wert));
     m.lesebest = msg.header("Disposition-Notification-To", wert) && enthaelt(wert, "@") ? "J" : "N";
     m.datum = msg.header("DATE", wert) ? wert : lang::dateToText(lang::today()) + " " + jetzt().substr(0, 5);
     const std::string stem = mailStamm(in);
@@ -551,6 +568,12 @@ int holeEmails_(const Value& o, bool uebergeben) {
         m.text += "\r\n[Zeichen des Betreffs ohne Entsprechung in der Codepage als \"?\": Originalbetreff in " + name +
                   "]\r\n";
         speichern(m, in, stem, name, original);
+      }
+      if (!adressenOriginal.empty()) {
+        const std::string name = "ADRESSEN-UTF8-" + nr(static_cast<long long>(m.anhaenge.size()) + 1) + ".TXT";
+        m.text += "\r\n[Zeichen der Adressen ohne Entsprechung in der Codepage als \"?\": Originaladressen in " + name +
+                  "]\r\n";
+        speichern(m, in, stem, name, adressenOriginal);
       }
     }
     if (wahr(o, "tfEinstellungenOutlook")) weitergeleitet(m);

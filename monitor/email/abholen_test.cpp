@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "monitor/kern/monitor_testutil.h"
 #include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
+#include "platform/os/codepage.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/net/tls_testutil.h"
@@ -443,8 +445,51 @@ TEST_F(Abholen, MissingServerDataOrARefusedLoginAreLogged) {
   EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Server/User oder Passwort fehlt"), std::string::npos);
   konto("", "anna", "falsch");
   holeEmails(o_, true);
-  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Verbindung kann nicht aufgebaut werden!"), std::string::npos);
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Anmeldung abgelehnt! Anmeldung vom Server abgelehnt"), std::string::npos)
+      << log("QxMonitor_Fehler16.LOG");
   EXPECT_TRUE(sets().empty());
+}
+
+// Debian's POP3 server delays a refused login (dovecot's auth_failure_delay,
+// 2 s by default): with the account's time-out left empty (1000 ms, the
+// connect's) the refusal is still heard and told as a refused login, with
+// the server's answer, never as a time-out; the right password then
+// fetches over the same settings.
+TEST_F(Abholen, ALoginADelayingServerRefusesIsToldAsARefusedLogin) {
+  const std::string cert = net::testing::testZertifikat(native("c/QX5/TEMP/TLS"));
+  ASSERT_FALSE(cert.empty());
+  std::filesystem::create_directories(native("dove3"));
+  LoopbackServer dovecot("dovecot_pop3.py", {native("dove3"), "anna", "Geheim-0815", cert,
+                                             cert.substr(0, cert.rfind('/') + 1) + "key.pem", "plain"});
+  ASSERT_GT(dovecot.port(), 0) << (std::filesystem::exists("/usr/sbin/dovecot") ? "dovecot did not listen"
+                                                                                 : "dovecot-pop3d is not installed");
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string f = native("dove3") + "/home/anna/Maildir/new/1.eml";
+  std::ofstream(f, std::ios::binary) << kPlain;
+  ASSERT_EQ(::chown(f.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  auto fetch = [&](const std::string& pw) {
+    mon_ = newMonitor();
+    setPublic("oQxMonitor", mon_);
+    set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
+    mon_.object()->setVar("aBefehle", Value::newArray());
+    set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
+                                  std::to_string(dovecot.port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"" + pw +
+                                  "\"\r\nPOP3-TLS = \"AUS\"\r\n"));
+    o_ = neuesEmail("POST", "", 1);
+    resetProgress(o_);
+    const std::size_t vorher = sets().size();
+    holeEmails(o_, false);
+    return sets().size() - vorher;
+  };
+  EXPECT_EQ(fetch("falsch"), 0u);
+  const std::string fehler = log("QxMonitor_Fehler16.LOG");
+  EXPECT_NE(fehler.find("Anmeldung abgelehnt! Anmeldung vom Server abgelehnt (Benutzer oder Passwort falsch): -ERR"),
+            std::string::npos)
+      << fehler;
+  EXPECT_EQ(fehler.find("Timeout"), std::string::npos) << fehler;
+  EXPECT_EQ(fehler.find("Verbindung kann nicht aufgebaut werden"), std::string::npos) << fehler;
+  EXPECT_EQ(fetch("Geheim-0815"), 1u) << log("QxMonitor_Fehler16.LOG");
 }
 
 TEST_F(Abholen, AMailWhoseContentCannotBeTakenIsStoredOnceWithANotice) {
@@ -607,6 +652,62 @@ TEST_F(Vorbereitung, ASubjectThatLosesCharactersGetsTheNoteTheBodyGets) {
   EXPECT_EQ(wert(v, "BETREFF"), "\x80 100");
   EXPECT_EQ(v.text.find("Originalbetreff"), std::string::npos) << v.text;
   EXPECT_EQ(v.att.find("BETREFF-UTF8"), std::string::npos) << v.att;
+}
+
+// Addresses in raw UTF-8 (SMTPUTF8 mail, RFC 6532) arrive as the subject
+// does: decoded, in the Windows code page, the same addresses Python's
+// email (policy=default) reads; one the code page cannot hold whole gets
+// the note and its original beside it.
+TEST_F(Vorbereitung, Utf8AddressesArriveDecodedAsPythonReadsThem) {
+  struct Fall {
+    const char *von, *an, *cc;
+    const char *sender, *empfaenger, *kopie;
+    const char* original;  // the side file, empty when none
+  };
+  const Fall faelle[] = {
+      {"J\xc3\xbcrgen <j\xc3\xbcrgen@example.org>", "anna@m\xc3\xbcller.example, Chef <chef@example.org>",
+       "zo\xc3\xab@example.org", "j\xfcrgen@example.org", "anna@m\xfcller.example,chef@example.org", "zo\xeb@example.org",
+       ""},
+      {"=?utf-8?q?J=C3=BCrgen?= <j\xc3\xbcrgen@example.org>", "stra\xc3\x9f" "e@example.org", "",
+       "j\xfcrgen@example.org", "stra\xdf" "e@example.org", "", ""},
+      {"\xc5\x82ukasz@example.org", "b@example.org", "", "?ukasz@example.org", "b@example.org", "",
+       "Von: \xc5\x82ukasz@example.org\r\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.von);
+    std::string roh = std::string("From: ") + f.von + "\r\nTo: " + f.an + "\r\n";
+    if (*f.cc) roh += std::string("Cc: ") + f.cc + "\r\n";
+    roh += "Subject: Gruss\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nText\r\n";
+    const Vorbereitet v = holen(roh);
+    EXPECT_EQ(wert(v, "SENDER"), f.sender);
+    EXPECT_EQ(wert(v, "EMPFAENGER"), f.empfaenger);
+    EXPECT_NE(v.text.find(std::string("Von     : ") + f.sender + "\r\nAn      : " + f.empfaenger + "\r\n"),
+              std::string::npos)
+        << v.text;
+    if (*f.kopie) {
+      EXPECT_NE(v.text.find(std::string("CC      : ") + f.kopie + "\r\n"), std::string::npos) << v.text;
+    }
+    // The outside reader's addresses, field by field (the mail read as the
+    // UTF-8 text RFC 6532 makes it).
+    const std::string datei = native("utf8adressen.eml");
+    std::ofstream(datei, std::ios::binary) << roh;
+    const std::string python = monitor::test::befehlsAusgabe(
+        "/usr/bin/python3 -c \"import sys, email, email.policy; "
+        "m = email.message_from_string(open(sys.argv[1], encoding='utf-8').read(), policy=email.policy.default); "
+        "sys.stdout.buffer.write(chr(10).join(','.join(a.addr_spec for a in m[k].addresses) if m[k] else '' "
+        "for k in ('From', 'To', 'Cc')).encode('utf-8'))\" '" + datei + "'");
+    if (!*f.original) {
+      EXPECT_EQ(python, os::cp1252ToUtf8(std::string(f.sender) + "\n" + f.empfaenger + "\n" + f.kopie));
+      EXPECT_EQ(v.att.find("ADRESSEN-UTF8"), std::string::npos) << v.att;
+      continue;
+    }
+    EXPECT_EQ(python.substr(0, python.find('\n')), std::string(f.original).substr(5, std::strlen(f.original) - 7));
+    EXPECT_NE(v.text.find("Originaladressen in ADRESSEN-UTF8-1.TXT]"), std::string::npos) << v.text;
+    const auto p = v.att.find("Name = 'ADRESSEN-UTF8-1.TXT'");
+    ASSERT_NE(p, std::string::npos) << v.att;
+    const auto a = v.att.rfind("[E", p);
+    EXPECT_EQ(read("k/QX5/EMAIL/IN/" + v.att.substr(a + 1, v.att.find(']', a) - a - 1)), f.original);
+  }
 }
 
 TEST_F(Vorbereitung, ImagesForwardingAndMissingAddresses) {

@@ -172,6 +172,40 @@ namespace {
 bool nurAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+// What is wrong with one label of a domain in its ASCII form (empty when
+// nothing): at most 63 octets, no hyphen at either end, and an A-label
+// ("xn--...") must be one IDNA 2008 makes: it decodes, and the decoded
+// name encodes back to the same label.  Letters compare in any case.
+std::string labelFehler(const std::string& label) {
+  if (label.empty()) return "leeres Label";
+  if (label.size() > 63) return "Label " + label.substr(0, 20) + "... l\x84nger als 63 Zeichen";
+  if (label.front() == '-' || label.back() == '-') return "Label " + label + " mit Bindestrich am Rand";
+  if (label.size() < 4 || lang::upperText(label.substr(0, 4)) != "XN--") return {};
+  char* unicode = nullptr;
+  const int rc = idn2_to_unicode_8z8z(label.c_str(), &unicode, 0);
+  std::string zurueck;
+  if (rc == IDN2_OK && unicode && *unicode) {
+    char* ascii = nullptr;
+    if (idn2_to_ascii_8z(unicode, &ascii, IDN2_NONTRANSITIONAL) == IDN2_OK && ascii) zurueck = ascii;
+    idn2_free(ascii);
+  }
+  idn2_free(unicode);
+  if (zurueck.empty() || lang::upperText(zurueck) != lang::upperText(label)) return "Label " + label + " ist kein A-Label";
+  return {};
+}
+
+// The first fault of a domain's labels (empty when none); an address
+// literal ("[192.0.2.1]") has no labels.
+std::string domainFehler(const std::string& domain) {
+  if (!domain.empty() && domain.front() == '[') return {};
+  for (std::size_t von = 0;;) {
+    const std::size_t punkt = domain.find('.', von);
+    const std::string f = labelFehler(domain.substr(von, punkt == std::string::npos ? std::string::npos : punkt - von));
+    if (!f.empty() || punkt == std::string::npos) return f;
+    von = punkt + 1;
+  }
+}
 }  // namespace
 
 bool versandAdresse(const std::string& text850, std::string& aus, bool& utf8Lokal, std::string& fehler) {
@@ -200,6 +234,16 @@ bool versandAdresse(const std::string& text850, std::string& aus, bool& utf8Loka
     }
     domain = std::string(ascii) + rest;
     idn2_free(ascii);
+  }
+  {
+    // Every label checked in the form the server gets, so that no name a
+    // resolver cannot take goes to the server.
+    const std::size_t ende = domain.find_last_not_of(" \t");
+    const std::string f = domainFehler(ende == std::string::npos ? std::string() : domain.substr(0, ende + 1));
+    if (!f.empty()) {
+      fehler = "Adresse " + text850 + ": Domain ung\x81ltig (" + f + ")";
+      return false;
+    }
   }
   if (!nurAscii(lokal)) utf8Lokal = true;
   adresse = lokal + "@" + domain;

@@ -29,8 +29,10 @@ struct SendDaten {
 int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge);
 // An address text of a request (code page 850: "a@b" or "Name <a@b>") as
 // the mail carries it: UTF-8, its domain in the IDNA (ASCII) form; a local
-// part beyond ASCII sets utf8Lokal.  False with the reason when the domain
-// has no IDNA form.
+// part beyond ASCII sets utf8Lokal.  False with the reason (the log's
+// "Domain ung\x81ltig") when the domain has no IDNA form or a label of it is none a
+// resolver takes: more than 63 octets, a hyphen at either end, empty, or
+// an A-label that does not decode and encode back to itself.
 bool versandAdresse(const std::string& text850, std::string& aus, bool& utf8Lokal, std::string& fehler);
 std::string EncodeHeaderBase64(const std::string& text);
 std::string getHtml(const std::string& text);

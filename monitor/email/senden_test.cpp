@@ -431,6 +431,58 @@ TEST(EmailAdressen, AddressesGoInUtf8WithTheDomainInItsIdnaForm) {
   }
 }
 
+// A domain whose labels a resolver cannot take is refused before anything
+// goes to the server: each label at most 63 octets, no hyphen at either
+// end, none empty, an A-label one that IDNA 2008 makes (it decodes and
+// encodes back to itself; "xn--n3h" is a snowman, which IDNA 2008
+// disallows).  Good names, A-labels and address literals go.
+TEST_F(Senden, ADomainWithAnInvalidLabelIsRefusedBeforeTheServer) {
+  const std::string lang63(63, 'a'), lang64(64, 'a');
+  const struct {
+    std::string in, out;
+  } faelle[] = {
+      {"kunde@xn--zzzz-.example", ""},
+      {"kunde@xn--.example", ""},
+      {"kunde@-bad-.example", ""},
+      {"kunde@bad-.example", ""},
+      {"kunde@" + lang64 + ".example", ""},
+      {"kunde@xn--n3h.example", ""},
+      {"kunde@demo..example", ""},
+      {"kunde@demo.example.", ""},
+      {"kunde@.demo.example", ""},
+      {"Kunde <kunde@xn--zzzz-.example>", ""},
+      {"kunde@" + lang63 + ".example", "kunde@" + lang63 + ".example"},
+      {"kunde@xn--mller-kva.example", "kunde@xn--mller-kva.example"},
+      {"kunde@XN--MLLER-KVA.example", "kunde@XN--MLLER-KVA.example"},
+      {"kunde@m\x81ller.example", "kunde@xn--mller-kva.example"},
+      {"kunde@a-b.example", "kunde@a-b.example"},
+      {"kunde@[192.0.2.1]", "kunde@[192.0.2.1]"},
+  };
+  SendDaten d = einfach("Domain");
+  Value att = Value::newArray();
+  int gesendet = 0;
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.in);
+    std::string aus, warum;
+    bool lokal = false;
+    const bool gut = !f.out.empty();
+    EXPECT_EQ(versandAdresse(f.in, aus, lokal, warum), gut);
+    if (gut) {
+      EXPECT_EQ(aus, f.out);
+      continue;
+    }
+    EXPECT_NE(warum.find("Adresse " + f.in + ": Domain ung\x81ltig ("), std::string::npos) << warum;
+    d.empfaenger = Value(f.in);
+    EXPECT_EQ(SMTPSend(o_, d, att), 1);
+    EXPECT_EQ(server_->count(), gesendet) << "nothing went to the server";
+    EXPECT_NE(fehler().find(warum), std::string::npos) << fehler();
+  }
+  // a good one still goes
+  d.empfaenger = Value("kunde@xn--mller-kva.example");
+  EXPECT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  EXPECT_EQ(server_->count(), ++gesendet);
+}
+
 // A failure is reported at the step where it happened: a refused
 // connection or login as the login's failure, before anything of the mail
 // went out; a refusal of the mail once logged in as the send's.

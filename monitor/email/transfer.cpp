@@ -135,8 +135,13 @@ std::vector<std::string> kontoListe(const Value& o, const char* key) {
 
 // A file of the program's tables or of the table engine beside them, as the
 // table engine names its file kinds (the intent file and its slot files
-// among them).
-bool tabellenDatei(const std::string& name) { return table::isTableFile(name); }
+// among them).  The name is judged as the file systems of the program's
+// users take it: Windows and a share in front of the folder drop trailing
+// dots and blanks, so "QXKTO.TI4." is the table's slot file QXKTO.TI4.
+bool tabellenDatei(const std::string& name) {
+  const std::size_t ende = name.find_last_not_of(". ");
+  return table::isTableFile(ende == std::string::npos ? std::string() : name.substr(0, ende + 1));
+}
 
 // A folder in upper case with single backslashes and one at its end.
 std::string ordnerForm(const std::string& ordner) {

@@ -319,6 +319,9 @@ TEST_F(TransferEmpfang, ATableOfACompanyIsRefusedWhereverInItsTreeItLies) {
       {"K:\\QX5\\ZENTRALE", "QXMONITOR.LCK", false},
       // the table engine's slot files beside the intent file
       {"K:\\QX5\\FIRMA1", "QXKTO.TI1", false},
+      // named as Windows takes the name, without its trailing dots and blanks
+      {"K:\\QX5\\FIRMA1", "QXKTO.TI4.", false},
+      {"K:\\QX5\\FIRMA1", "QXKTO.DBF. .", false},
       {"K:\\QX5\\FIRMA1\\202403", "QXBUCH.ti9", false},
       // a branch's folder that the register does not name holds a company's
       // system table: it is a company's (its table, any other table file

@@ -132,6 +132,10 @@ class Script : public IdleDriver {
     std::lock_guard lock(mutex_);
     return static_cast<int>(steps_.size());
   }
+  bool nextIsKey(int code) {
+    std::lock_guard lock(mutex_);
+    return !steps_.empty() && mayRun() && steps_.front().isNumber() && steps_.front().asInt() == code;
+  }
 
  private:
   bool mayRun() const { return depth_ == 0 || runner_ == std::this_thread::get_id(); }
@@ -309,6 +313,7 @@ int script(const Value& steps) {
 }
 void clearScript() { theScript().clear(); }
 int stepsLeft() { return theScript().size(); }
+bool nextStepIsKey(int code) { return theScript().nextIsKey(code); }
 
 void useVirtualClock(double secondsAfterMidnight, std::int32_t startJulian) {
   std::lock_guard lock(clockMutex);

@@ -44,6 +44,8 @@ namespace qx::gui::driver {
 int script(const lang::Value& steps);
 void clearScript();
 int stepsLeft();
+// Is the next step the calling thread may run the key `code` (a number)?
+bool nextStepIsKey(int code);
 // Virtual clock at that many seconds after midnight, time passing instantly
 // when everybody waits; with a start date (julian day number above 0)
 // DATE() follows it too, else DATE() stays the real date.

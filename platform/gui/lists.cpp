@@ -177,8 +177,12 @@ bool ComboBox::listBoxFocus() const {
 }
 
 void ComboBox::setListBoxFocus(bool on) {
-  std::lock_guard lock(mutex);
-  listFocus_ = on;
+  {
+    std::lock_guard lock(mutex);
+    if (listFocus_ == on) return;
+    listFocus_ = on;
+  }
+  backend().notify(*this, "items");
 }
 
 void ComboBox::userPick(int pos) {
@@ -193,6 +197,7 @@ void ComboBox::userPick(int pos) {
 void ComboBox::dumpState(std::string& out) const {
   std::lock_guard lock(mutex);
   out += " type=" + std::to_string(type);
+  if (listFocus_) out += " open";
 }
 
 // ---- TreeItem and TreeView ----------------------------------------------------------------

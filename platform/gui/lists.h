@@ -51,6 +51,10 @@ class ComboBox : public Part {
   int type = 2;  // 1 simple, 2 drop-down, 3 drop-down list (not editable)
   std::shared_ptr<Sle> entry();
   std::shared_ptr<ListBox> list();
+  // The drop-down list open (true) or closed.  A change is shown: a real
+  // backend opens or closes its drop-down list; when the window system
+  // opens or closes that list itself (a click on the arrow, a click beside
+  // the open list), it sets the state here the same way.
   bool listBoxFocus() const;
   void setListBoxFocus(bool on);
   // A user's pick of item n: the entry takes its text, the list marks it,

@@ -93,16 +93,13 @@ int acceptTcp(int listenSocket, int& error) {
   }
 }
 
-int connectTcp(std::string_view host, int port, int& error, int timeoutMs) {
-  error = 0;
-  sockaddr_in addr;
-  if (!resolve(host, port, addr)) {
-    error = kErrHostNotFound;
-    return -1;
-  }
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (s < 0) return fail(error);
-  if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+namespace {
+
+// Connects the non-blocking socket s to the address, waiting at most
+// timeoutMs; s made blocking, with TCP_NODELAY, or closed and -1 (error
+// 10060 when the time ran out).
+int connectSocket(int s, const sockaddr* addr, socklen_t addrLength, int& error, int timeoutMs) {
+  if (::connect(s, addr, addrLength) != 0) {
     if (errno != EINPROGRESS) {
       fail(error);
       ::close(s);
@@ -127,6 +124,29 @@ int connectTcp(std::string_view host, int port, int& error, int timeoutMs) {
   const int on = 1;
   ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return s;
+}
+
+}  // namespace
+
+int connectTcp(std::string_view host, int port, int& error, int timeoutMs) {
+  error = 0;
+  sockaddr_in addr;
+  if (!resolve(host, port, addr)) {
+    error = kErrHostNotFound;
+    return -1;
+  }
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (s < 0) return fail(error);
+  return connectSocket(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr, error, timeoutMs);
+}
+
+int connectAddress(const void* address, unsigned addressLength, int family, int socktype, int protocol, int& error,
+                   int timeoutMs) {
+  error = 0;
+  const int s = ::socket(family, socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, protocol);
+  if (s < 0) return fail(error);
+  return connectSocket(s, static_cast<const sockaddr*>(address), static_cast<socklen_t>(addressLength), error,
+                       timeoutMs);
 }
 
 bool setBlocking(int socket, bool blocking) {

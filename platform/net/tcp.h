@@ -52,6 +52,11 @@ int acceptTcp(int listenSocket, int& error);
 // Connects to host:port (a name or a dotted address), waiting at most
 // timeoutMs; the socket (blocking) or -1 with `error` (10061 refused).
 int connectTcp(std::string_view host, int port, int& error, int timeoutMs = 30000);
+// The same for an address already resolved (a socket address of `family`,
+// as a library that resolves names itself hands it over): the socket
+// (blocking) or -1 with `error` (10060 when timeoutMs ran out).
+int connectAddress(const void* address, unsigned addressLength, int family, int socktype, int protocol, int& error,
+                   int timeoutMs);
 
 bool setBlocking(int socket, bool blocking);
 

@@ -6,14 +6,20 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
+#include "platform/os/claim.h"
 #include "platform/os/path.h"
 
 namespace qx::os {
@@ -81,6 +87,77 @@ int conflicts(int fd, short type, std::int64_t offset, std::int64_t length) {
 // would mean "to the end of the file" and reach into it.
 bool validDataRange(std::int64_t offset, std::int64_t length) {
   return offset >= 0 && length > 0 && length <= kShareLockOffset - offset;
+}
+
+// The files claimed by claimNewFileNative: path -> what was made there.
+// Most processes claim none; their opens pay one atomic load for it.
+struct Claimed {
+  dev_t dev;
+  ino_t ino;
+};
+
+struct ClaimedFiles {
+  std::mutex mutex;
+  std::unordered_map<std::string, Claimed> byPath;
+  std::deque<std::string> order;  // oldest first, for kClaimedKept
+  std::atomic<bool> any{false};
+};
+
+ClaimedFiles& claimed() {
+  static ClaimedFiles* c = new ClaimedFiles;  // used by opens up to the process's end
+  return *c;
+}
+
+std::optional<Claimed> claimedAt(const std::string& path) {
+  ClaimedFiles& c = claimed();
+  if (!c.any.load(std::memory_order_acquire)) return std::nullopt;
+  std::lock_guard lock(c.mutex);
+  const auto it = c.byPath.find(path);
+  if (it == c.byPath.end()) return std::nullopt;
+  return it->second;
+}
+
+void rememberClaimed(const std::string& path, const struct stat& st) {
+  ClaimedFiles& c = claimed();
+  std::lock_guard lock(c.mutex);
+  const auto [it, added] = c.byPath.insert_or_assign(path, Claimed{st.st_dev, st.st_ino});
+  if (added) c.order.push_back(path);
+  while (c.byPath.size() > kClaimedKept && !c.order.empty()) {
+    c.byPath.erase(c.order.front());
+    c.order.pop_front();
+  }
+  c.any.store(true, std::memory_order_release);
+}
+
+// Makes the file at path exclusively: O_EXCL fails on any name there, a
+// link (even one pointing nowhere) included, so nothing is followed.
+int makeExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kCreateMode);
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0) rememberClaimed(path, st);
+  return fd;
+}
+
+// Opens a claimed file again: never through a link, and only the file
+// made (a file put at the name since, by a rename or a hard link, is
+// another inode).  Sets errno and gives -1 otherwise.
+int openClaimed(const std::string& path, const Claimed& made, Disposition disposition, bool& canWrite) {
+  const int exclusive = disposition == Disposition::CreateNew ? O_CREAT | O_EXCL : 0;
+  int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | exclusive, kCreateMode);
+  canWrite = fd >= 0;
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && disposition != Disposition::OpenExisting) {
+    canWrite = true;
+    return makeExclusive(path);
+  }
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || st.st_dev != made.dev || st.st_ino != made.ino) {
+    ::close(fd);
+    errno = EEXIST;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -168,11 +245,17 @@ File File::openNative(const std::string& path, Access access, Share share, Dispo
   // Every handle is opened for writing where the file allows it, so that
   // write locks (record locks, exclusive share) work on read handles too;
   // writeAt refuses on a handle opened for reading.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, kCreateMode);
-  bool canWrite = fd >= 0;
-  if (fd < 0 && access == Access::Read &&
-      (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, kCreateMode);
+  int fd;
+  bool canWrite;
+  if (const std::optional<Claimed> made = claimedAt(path)) {
+    fd = openClaimed(path, *made, disposition, canWrite);
+  } else {
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | create, kCreateMode);
+    canWrite = fd >= 0;
+    if (fd < 0 && access == Access::Read &&
+        (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | create, kCreateMode);
+    }
   }
   if (fd < 0) {
     ec = lastError();
@@ -215,6 +298,27 @@ File File::openNative(const std::string& path, Access access, Share share, Dispo
     return {};
   }
   return f;
+}
+
+bool claimNewFileNative(const std::string& nativePath, std::error_code& ec) {
+  ec.clear();
+  const int fd = makeExclusive(nativePath);
+  if (fd < 0) {
+    ec = errno == ELOOP ? std::make_error_code(std::errc::file_exists) : lastError();
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+bool isClaimedFile(const std::string& nativePath) { return claimedAt(nativePath).has_value(); }
+
+void forgetClaimedFile(const std::string& nativePath) {
+  ClaimedFiles& c = claimed();
+  if (!c.any.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(c.mutex);
+  if (c.byPath.erase(nativePath) == 0) return;
+  c.order.erase(std::find(c.order.begin(), c.order.end(), nativePath));
 }
 
 bool File::isStillAt(const std::string& nativePath) const {

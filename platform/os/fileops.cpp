@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/claim.h"
 #include "platform/os/codepage.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -235,6 +236,7 @@ bool renameFile(std::string_view from, std::string_view to, std::error_code& ec)
       return false;
     }
   }
+  forgetClaimedFile(src);
   return true;
 }
 
@@ -261,6 +263,8 @@ bool replaceFile(std::string_view from, std::string_view to, std::error_code& ec
     ec = lastError();
     return false;
   }
+  forgetClaimedFile(src);
+  forgetClaimedFile(dst);
   return true;
 }
 
@@ -290,6 +294,7 @@ bool deleteFile(std::string_view w, std::error_code& ec) {
     ec = lastError();
     return false;
   }
+  forgetClaimedFile(path);
   if (guard.size() >= kCloseAsideFrom) DeletedFiles::close(std::move(guard));
   return true;
 }
@@ -379,11 +384,23 @@ bool renameNative(const std::string& from, const std::string& to, std::error_cod
       return false;
     }
   }
+  forgetClaimedFile(from);
   return true;
 }
 
 bool writeFileNative(const std::string& nativePath, std::string_view bytes, std::error_code& ec) {
   ec.clear();
+  if (isClaimedFile(nativePath)) {
+    // Only the file claimed there, through File's checks.
+    File f = File::openNative(nativePath, Access::ReadWrite, Share::Shared, Disposition::CreateAlways, ec);
+    if (!f.isOpen()) return false;
+    if (f.writeAt(bytes.data(), bytes.size(), 0) != static_cast<std::int64_t>(bytes.size())) {
+      ec = lastError();
+      if (!ec) ec = std::make_error_code(std::errc::io_error);
+      return false;
+    }
+    return true;
+  }
   const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kCreateMode);
   if (fd < 0) {
     ec = std::error_code(errno, std::generic_category());
@@ -474,10 +491,21 @@ bool deleteNative(const std::string& nativePath, std::error_code& ec) {
     ec = lastError();
     return false;
   }
+  forgetClaimedFile(nativePath);
   return true;
 }
 
-bool removeNative(const std::string& nativePath) { return ::unlink(nativePath.c_str()) == 0; }
+bool removeNative(const std::string& nativePath) {
+  if (::unlink(nativePath.c_str()) != 0) return false;
+  forgetClaimedFile(nativePath);
+  return true;
+}
+
+bool claimNewFile(std::string_view windowsPath, std::error_code& ec) {
+  ec.clear();
+  std::string native;
+  return mapOrFail(windowsPath, native, ec) && claimNewFileNative(native, ec);
+}
 
 std::string newPrintFile(std::string_view fallback, std::string_view base) {
   std::string folder;
@@ -491,13 +519,12 @@ std::string newPrintFile(std::string_view fallback, std::string_view base) {
     // The name is taken by making the file: in a shared folder a name seen
     // free may be made by another in the next instant, or be a link laid
     // there to turn the print elsewhere.  A name in use or a link is
-    // passed over; a folder that takes no file ends the search.
-    const int fd = ::open(native.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kCreateMode);
-    if (fd >= 0) {
-      ::close(fd);
-      return p;
-    }
-    if (errno != EEXIST && errno != ELOOP) return {};
+    // passed over; a folder that takes no file ends the search.  The
+    // writer opens the name again later: claimed, it then finds the file
+    // made here or nothing (file.h).
+    std::error_code ec;
+    if (claimNewFileNative(native.path, ec)) return p;
+    if (ec != std::errc::file_exists) return {};
   }
   return {};
 }

@@ -111,7 +111,9 @@ bool setReadOnlyNative(const std::string& nativePath, bool readOnly);
 // this system or a Linux path ("/srv/druck"), which is given its Windows
 // form; one backslash joins folder and name.  The file is made there at
 // once, empty, with kCreateMode (exclusively, never through a link in its
-// place), so nobody else takes the name before the print fills it.  Empty
+// place), so nobody else takes the name before the print fills it; it is
+// claimed (claim.h), so the writer that opens the name
+// finds that very file or fails, never a link laid there meanwhile.  Empty
 // when no name is free or the folder takes no file.
 std::string newPrintFile(std::string_view fallback, std::string_view base);
 

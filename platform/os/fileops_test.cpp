@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
+#include "platform/os/path.h"
 
 namespace qx::os {
 namespace {
@@ -323,6 +325,89 @@ TEST_F(FileOpsTest, APrintFileIsMadeWhenItsNameIsTaken) {
   env.unset("QX_PRINT_DIR");
   std::filesystem::create_directories(dir / "QX5/TEMP");
   EXPECT_EQ(newPrintFile("K:\\QX5\\TEMP\\", "JOURNAL"), "K:\\QX5\\TEMP\\JOURNAL-1.pdf");
+}
+
+
+// A print file is opened again by its name, by the writer that fills it.
+// Whatever is laid at the name in between (a link to another file, another
+// file renamed or hard-linked there) is refused by every writer of this
+// layer and stays as it was; the file made opens and is written; a made
+// file deleted meanwhile is made anew, and a link laid after that is
+// refused again.
+TEST_F(FileOpsTest, APrintFileOpensAgainOnlyAsTheFileMade) {
+  std::filesystem::create_directories(dir / "DRUCK");
+  env.set("QX_PRINT_DIR", dir / "DRUCK");
+  const std::string fremd = dir / "QX5/FIRMA1/QXBUCH.DBF";  // a file the link would turn the print to
+  struct Fall {
+    const char* gelegt;
+    std::function<void(const std::string&)> legen;
+    bool geoeffnet;
+  };
+  const std::vector<Fall> faelle{
+      {"nothing", [](const std::string&) {}, true},
+      {"a link to another file",
+       [&](const std::string& n) {
+         std::filesystem::remove(n);
+         std::filesystem::create_symlink(fremd, n);
+       },
+       false},
+      {"another file renamed there",
+       [&](const std::string& n) {
+         test::writeFile(dir / "GELEGT", "gelegt");
+         std::filesystem::rename(dir / "GELEGT", n);
+       },
+       false},
+      {"a hard link to another file",
+       [&](const std::string& n) {
+         std::filesystem::remove(n);
+         std::filesystem::create_hard_link(fremd, n);
+       },
+       false},
+  };
+  using Schreiber = std::function<bool(const std::string& windows, const std::string& native)>;
+  const std::vector<std::pair<const char*, Schreiber>> schreiber{
+      {"File::open",
+       [](const std::string& w, const std::string&) {
+         std::error_code e;
+         File f = File::open(w, Access::ReadWrite, Share::Exclusive, Disposition::CreateAlways, e);
+         return f.isOpen() && f.writeAt("PDF", 3, 0) == 3;
+       }},
+      {"writeFileNative",
+       [](const std::string&, const std::string& n) {
+         std::error_code e;
+         return writeFileNative(n, "PDF", e);
+       }},
+      {"copyFile", [&](const std::string& w, const std::string&) {
+         test::writeFile(dir / "QUELLE", "PDF");
+         std::error_code e;
+         return copyFile("K:\\QUELLE", w, true, e);
+       }}};
+  for (const auto& [wer, schreiben] : schreiber)
+    for (const Fall& fall : faelle) {
+      SCOPED_TRACE(std::string(wer) + ", laid: " + fall.gelegt);
+      test::writeFile(fremd, "buchungen");
+      const std::string w = newPrintFile("K:\\QX5\\", "JOURNAL");
+      ASSERT_FALSE(w.empty());
+      const std::string n = toNativePath(w).path;
+      fall.legen(n);
+      const std::string vorher = test::readFile(n);
+      EXPECT_EQ(schreiben(w, n), fall.geoeffnet);
+      EXPECT_EQ(test::readFile(fremd), "buchungen");
+      if (fall.geoeffnet) EXPECT_EQ(test::readFile(n), "PDF");
+      else EXPECT_EQ(test::readFile(n), vorher);
+    }
+
+  const std::string w = newPrintFile("K:\\QX5\\", "JOURNAL");
+  const std::string n = toNativePath(w).path;
+  std::filesystem::remove(n);
+  EXPECT_TRUE(writeFileNative(n, "neu", ec)) << ec.message();
+  EXPECT_EQ(test::readFile(n), "neu");
+  std::filesystem::remove(n);
+  std::filesystem::create_symlink(fremd, n);
+  File f = File::open(w, Access::ReadWrite, Share::Shared, Disposition::OpenAlways, ec);
+  EXPECT_FALSE(f.isOpen());
+  EXPECT_EQ(ec, std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(test::readFile(fremd), "buchungen");
 }
 
 }  // namespace

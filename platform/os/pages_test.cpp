@@ -309,6 +309,9 @@ std::size_t writableReachOf(const void* p) {
 // megabyte of allocations needs no growth (a fresh thread's heap starts at
 // about a tenth of that).
 TEST(ThreadHeap, ReachesWhatWasReserved) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the checker's allocator stands in for the C library's per-thread heaps, which this measures";
+#endif
   constexpr std::size_t kReserve = std::size_t{1} << 20;
   std::size_t reach = 0;
   std::thread t([&] {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/os/fileops.h"
 #include "platform/os/os_testutil.h"
 
 namespace qx::pdf {
@@ -171,6 +173,24 @@ TEST_F(PdfWriter, AFileThatCannotBeMadeIsReported) {
   EXPECT_FALSE(error.empty());
   std::string e2;
   EXPECT_FALSE(w.close(e2));
+}
+
+
+// The print folder's file is opened again by the writer: a link laid at
+// its name since it was made is not followed, and the file it points to
+// stays as it was.
+TEST_F(PdfWriter, APrintFileReplacedByALinkIsNotWrittenThrough) {
+  env_.set("QX_PRINT_DIR", tmp_.path());
+  const std::string druck = os::newPrintFile("C:\\", "LISTE");
+  ASSERT_EQ(druck, "C:\\LISTE-1.pdf");
+  os::test::writeFile(tmp_ / "KONTEN.DBF", "konten");
+  std::filesystem::remove(tmp_ / "LISTE-1.pdf");
+  std::filesystem::create_symlink(tmp_ / "KONTEN.DBF", tmp_ / "LISTE-1.pdf");
+  Writer w;
+  std::string error;
+  EXPECT_FALSE(w.open(druck, Seitenformat{}, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(os::test::readFile(tmp_ / "KONTEN.DBF"), "konten");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/os/claim.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
@@ -159,15 +160,31 @@ bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::
   const std::string xmpDatum = datum(jetzt, "%Y-%m-%dT%H:%M:%SZ");
   const EingebetteteDatei datei{xml, art.dateiName, "Rechnungsdaten (" + level + ")",
                                 datum(jetzt, "D:%Y%m%d%H%M%SZ"), std::string(kWerkzeug)};
-  if (!qpdfDateiEinbetten(
-          pdf, neu, datei, [&](const std::string& titel) { return xmp(art, level, titel, xmpDatum); }, error)) {
+  // The new file beside the print, in a folder others may write into: made
+  // and claimed here (a leftover of a run broken off goes first), and
+  // handed to the library by the name of the open file in /proc, so a link
+  // laid at its name never turns the writing elsewhere.
+  std::error_code ec;
+  os::deleteNative(neu, ec);
+  if (!os::claimNewFileNative(neu, ec)) {
+    error = neu + ": " + ec.message();
+    return false;
+  }
+  os::File ziel =
+      os::File::openNative(neu, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!ziel.isOpen() ||
+      !qpdfDateiEinbetten(pdf, "/proc/self/fd/" + std::to_string(ziel.fd()), datei,
+                          [&](const std::string& titel) { return xmp(art, level, titel, xmpDatum); }, error)) {
+    if (!ziel.isOpen()) error = neu + ": " + ec.message();
+    ziel.close();  // (a file held open is not deleted)
     std::error_code ignored;
     os::deleteNative(neu, ignored);
     return false;
   }
   // The written file takes the place of the first in one step.
-  std::error_code ec;
+  ziel.close();
   std::filesystem::rename(neu, pdf, ec);
+  os::forgetClaimedFile(neu);
   if (ec) {
     error = ec.message();
     os::deleteNative(neu, ec);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -163,6 +164,20 @@ TEST_F(Rechnung, TheXrechnungProfileIsEmbeddedUnderItsOwnName) {
   const std::string meta = sh("pdfinfo -meta '" + pdf + "'");
   EXPECT_NE(meta.find("<fx:DocumentFileName>xrechnung.xml</fx:DocumentFileName>"), std::string::npos) << meta;
   EXPECT_NE(meta.find("<fx:ConformanceLevel>XRECHNUNG</fx:ConformanceLevel>"), std::string::npos) << meta;
+}
+
+// The new file is written beside the print under a name anyone can know:
+// a link laid there beforehand is not written through, the file it points
+// to stays as it was and the print gets its data.
+TEST_F(Rechnung, ALinkLaidAtTheNewFilesNameIsNotWrittenThrough) {
+  seite("RE.PDF");
+  xml("RE.XML", kCii);
+  xml("KONTEN.DBF", "konten");
+  std::filesystem::create_symlink(tmp_ / "KONTEN.DBF", tmp_ / "RE.PDF.qxneu");
+  ASSERT_TRUE(rechnungAnhaengen("C:\\RE.PDF", "C:\\RE.XML", "extended", fehler_)) << fehler_;
+  EXPECT_EQ(os::test::readFile(tmp_ / "KONTEN.DBF"), "konten");
+  EXPECT_NE(sh("qpdf --list-attachments '" + tmp_ / "RE.PDF" + "'").find("factur-x.xml"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(tmp_ / "RE.PDF.qxneu"));
 }
 
 TEST_F(Rechnung, AMissingOrEmptyXmlOrABrokenPdfLeavesTheFileAsItWas) {

@@ -190,8 +190,9 @@ std::string sslModeFor(const ConnectSettings& s) {
 
 std::string tlsRefusal(const std::string& message, const std::string& mode, const std::string& caFile,
                        const std::string& host) {
+  // (under "require" libpq checks the certificate's CA too when given one)
   const bool verifying = mode == "verify-ca" || mode == "verify-full";
-  if (verifying && message.find("certificate verify failed") != std::string::npos)
+  if ((verifying || (mode == "require" && !caFile.empty())) && message.find("certificate verify failed") != std::string::npos)
     return "its TLS certificate is not signed by a CA of " + (caFile.empty() ? std::string("the CA file") : caFile);
   if (verifying && (message.find("does not match host name") != std::string::npos ||
                     message.find("could not get server's host name from server certificate") != std::string::npos))

@@ -118,8 +118,9 @@ TEST_F(ServerTableTest, AKeyOfAWholeNumberIsTheOneItsExpressionGives) {
     t->appendRecord(rec);
     ++n;
   }
-  auto count = [&](const std::string& where) {
-    return conn_->exec("SELECT count(*) FROM \"STRKEY\" WHERE " + where, "test").get(0, 0);
+  // (a text of its own: the result the count stands in ends with the call)
+  auto count = [&](const std::string& where) -> std::string {
+    return std::string(conn_->exec("SELECT count(*) FROM \"STRKEY\" WHERE " + where, "test").get(0, 0));
   };
   EXPECT_EQ(count("true"), std::to_string(n));
   EXPECT_EQ(count("qx_key1 IS DISTINCT FROM qx_key2 OR qx_key3 IS DISTINCT FROM qx_key4"), "0");

@@ -147,7 +147,7 @@ TEST(ServerTls, AServerWithTlsIsCheckedAgainstTheCaFileAndOneWithoutIsRefusedWhe
 // names lets the connection through; another CA, the system's store (which
 // does not hold the test's CA) and a host name the certificate does not
 // carry are refused, each message naming the check that failed; "require"
-// relaxes the check.
+// relaxes the check to the CA, where one is named.
 TEST(ServerTls, AServerElsewhereIsVerifiedByDefaultAgainstTheCaTheCompanyNames) {
   EnvFor mode("PGSSLMODE", nullptr), root("PGSSLROOTCERT", nullptr), home("HOME", "/nonexistent");
   const testing::CaCluster& ca = testing::caCluster();
@@ -190,6 +190,10 @@ TEST(ServerTls, AServerElsewhereIsVerifiedByDefaultAgainstTheCaTheCompanyNames) 
   locker.sslMode = "require";
   PgConnection c(locker);
   EXPECT_TRUE(c.usesTls());
+  // ... but a CA named with it is checked, and its refusal named as well
+  locker.sslRootCert = ca.otherCaFile;
+  const std::string mr = refusal(locker);
+  EXPECT_NE(mr.find("not signed by a CA of " + ca.otherCaFile), std::string::npos) << mr;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using testing::TempDir;
 std::string nameKey(const Record& r) { return r.field(0).text(); }
 
 std::string name(int handle, int i) {
-  char b[16];
+  char b[32];
   std::snprintf(b, sizeof b, "H%d-%05d", handle, i);
   return b;
 }

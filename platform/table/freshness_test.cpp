@@ -2,6 +2,7 @@
 // own: after refresh() a seek finds every key the others have committed;
 // and without a refresh at the next move of a shared area.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,15 @@ std::string keyOf(int clerk, int round) {
   return b;
 }
 
+// The turn (a byte on `in`), waited for two minutes at most: a clerk that
+// ended early takes the ring's turn with it, and the others must end too
+// rather than wait for good.
+bool awaitTurn(int in) {
+  pollfd p{in, POLLIN, 0};
+  char c = 0;
+  return ::poll(&p, 1, 120000) == 1 && ::read(in, &c, 1) == 1;
+}
+
 // One clerk: waits for its turn (a byte on `in`), refreshes, seeks every key
 // appended before its turn, appends its own and hands the turn on (`out`).
 // The exit code counts the keys it did not find.
@@ -41,8 +51,7 @@ int clerk(const std::string& dbf, const std::string& ntx, int me, int clerks, in
     if (!w) return 100;
     w->orderListAdd(ntx);
     for (int round = 0; round < kRounds; ++round) {
-      char c = 0;
-      if (::read(in, &c, 1) != 1) return 101;
+      if (!awaitTurn(in)) return 101;
       w->refresh();
       for (int r = 0; r <= round; ++r)
         for (int k = 0; k < clerks; ++k) {

@@ -249,8 +249,11 @@ void IntentSlot::recover(const std::string& nativeTablePath, std::uint32_t table
       continue;
     }
     std::vector<int> repaired;
-    for (const Found& x : dead)
+    for (const Found& x : dead) {
       if (repair(x.d)) repaired.push_back(x.slot);
+      if (!x.d.passedOver.empty())
+        passed += (passed.empty() ? "" : "; ") + ("slot " + std::to_string(x.slot) + ": " + x.d.passedOver);
+    }
     if (!passed.empty()) {
       // What could not be proven stays as evidence: once the rest is
       // repaired, the file is set aside with the states as found, when

@@ -104,6 +104,10 @@ class IntentSlot {
     char kind = 0;
     std::uint32_t from = 0, to = 0;
     std::vector<std::string> orders;
+    // What the repair passed over, not proven the table's own (an order
+    // whose keys do not lead to its records): told in the notice, and the
+    // file set aside as for a slot that names a file elsewhere.
+    mutable std::string passedOver;
   };
   // Calls repair for every slot whose state is not free and whose owner is
   // gone; a slot whose repair returns true is freed.  One open and one read

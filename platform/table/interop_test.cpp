@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/lang/dates.h"
+#include "platform/lang/settings.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
+#include "platform/table/workarea.h"
 
 namespace qx::table {
 namespace {
@@ -166,6 +168,44 @@ t.close()
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavors, Interop, ::testing::Values(Flavor::DBase3, Flavor::FoxPro));
+
+// A lock written by a program that does not move the table's change mark
+// (python3-dbf writes the record in place and nothing else; so do older
+// releases and other dBase tools), while this program has the table open
+// and has read the record: a guard's read (readCommitted) sees it.
+TEST(InteropGuard, AGuardReadsTheRecordAnotherProgramChangedWithoutTheMark) {
+  if (!haveDbf()) GTEST_SKIP() << "python3-dbf is not installed";
+  lang::threadSettings().exclusive = false;
+  TempDir dir;
+  createTable(dir.path("INFO"), {{"ART", 'C', 2, 0}, {"TEXT", 'C', 10, 0}});
+  WorkArea* w = useArea(true, "", dir.path("INFO"), "", true);
+  ASSERT_NE(w, nullptr);
+  for (const char* art : {"P0", "P1"}) {
+    ASSERT_TRUE(w->append());
+    w->put("ART", Value(art));
+    w->unlock();
+  }
+  w->goTo(2);
+  ASSERT_EQ(w->get("TEXT").text(), std::string(10, ' '));
+  const std::uint64_t mark = w->table().markNow();
+  std::string out;
+  ASSERT_EQ(runPython(R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1], codepage='cp850')
+t.open(dbf.READ_WRITE)
+with t[1] as r:
+    r.text = 'J'
+t.close()
+)",
+                      {dir.native("INFO.DBF")}, out),
+            0)
+      << out;
+  ASSERT_EQ(w->table().markNow(), mark) << "the other program moved the mark: nothing to show";
+  w->readCommitted();
+  EXPECT_EQ(w->get("TEXT").text(), "J" + std::string(9, ' '));
+  EXPECT_EQ(w->recno(), 2u);
+  closeAll();
+}
 
 }  // namespace
 }  // namespace qx::table

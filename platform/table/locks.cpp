@@ -183,7 +183,7 @@ bool ParkedLock::take() {
     if (generation_ != p.generation) {
       // forked: the parent's release (and the write it kept) is its own
       state_ = State::Free;
-      putOffHeld_ = false;
+      forgetPutOff();
       putOffErr_ = 0;
     }
     generation_ = p.generation;
@@ -236,7 +236,7 @@ void ParkedLock::releaseNow() {
     f_.unlock(offset_, length_);
   } else {
     state_ = State::Free;
-    putOffHeld_ = false;  // (the parent's)
+    forgetPutOff();  // (the parent's)
   }
 }
 
@@ -256,10 +256,18 @@ bool ParkedLock::putOff(const void* data, std::size_t len, std::int64_t off) {
     errno = putOffErr_.exchange(0);
     return false;
   }
+  if (!putOffHeld_.load(std::memory_order_relaxed) && watch_ && !watch_->putOffBegun()) {
+    // (no hold of the table's mark: nothing may wait, the write goes now)
+    return f_.writeAt(data, len, off) == static_cast<std::int64_t>(len);
+  }
   putOffData_.assign(static_cast<const char*>(data), len);
   putOffAt_ = off;
   putOffHeld_.store(true, std::memory_order_release);
   return true;
+}
+
+void ParkedLock::forgetPutOff() {
+  if (putOffHeld_.exchange(false) && watch_) watch_->putOffForgotten();
 }
 
 bool ParkedLock::writePutOff() {
@@ -281,6 +289,7 @@ bool ParkedLock::writePutOffNow() {
     return false;
   }
   putOffHeld_.store(false, std::memory_order_release);
+  if (watch_) watch_->putOffWritten();  // (after the write: the mark closes on the file as it is)
   return true;
 }
 

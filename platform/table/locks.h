@@ -29,6 +29,11 @@ inline constexpr std::int64_t kIndexLockOffset = kLockBase;
 inline constexpr std::int64_t kMemoLockOffset = kLockBase;
 
 inline std::int64_t recordLockOffset(std::uint32_t recno) { return kLockBase + recno; }
+// A read lock on the data file's byte just past the record range, held by
+// a handle while a write of its own waits in a parked index lock (see
+// PutOffWatch): nobody else locks that byte, so a look over the whole range
+// (Table::nobodyLocks) sees every live writer of the table, this one too.
+inline constexpr std::int64_t kMarkHoldOffset = kFileLockOffset + kFileLockLength;
 
 // Takes a waiting lock for the lifetime of the object (offset < 0: no lock,
 // used for files opened exclusively).  Throws TableError(Lock) on failure.
@@ -44,6 +49,28 @@ class FileRangeLock {
   os::File& f_;
   std::int64_t offset_;
   std::int64_t length_;
+};
+
+// Told when a write a parked lock keeps from the file (ParkedLock::putOff)
+// begins to wait and when it reaches the file: the table whose change mark
+// stays apart meanwhile (Table::markHold), so that other programs neither
+// trust what they cache nor take the file for whole while the write waits,
+// and a program killed before it is written leaves its mark apart for the
+// next one to repair (WorkArea::repairDeadWriter).
+class PutOffWatch {
+ public:
+  // The first write of a hold is put off (the owner's thread, the lock
+  // held); false when the hold cannot be taken (the write then goes at once).
+  virtual bool putOffBegun() = 0;
+  // That write is in the file (any thread: the owner, another handle of the
+  // file, the releasing thread).
+  virtual void putOffWritten() noexcept = 0;
+  // A forked child's copy of a handle forgets its parent's write (the
+  // parent writes it and ends its hold).
+  virtual void putOffForgotten() noexcept = 0;
+
+ protected:
+  ~PutOffWatch() = default;
 };
 
 // A waiting write lock of a shared file whose release is put off for a
@@ -111,6 +138,9 @@ class ParkedLock {
   bool hasPutOff() const { return putOffHeld_.load(std::memory_order_acquire); }
   // The errno of a put-off write that failed in a release (0: none), reset.
   int takePutOffError() { return putOffErr_.exchange(0); }
+  // Who is told when a write is put off and when it is written (nullptr:
+  // nobody).  Set before the first putOff; it must outlive this lock.
+  void watch(PutOffWatch* w) { watch_ = w; }
 
  private:
   friend struct ParkedLocks;
@@ -136,6 +166,9 @@ class ParkedLock {
   std::int64_t putOffAt_ = -1;
   std::atomic<bool> putOffHeld_{false};
   std::atomic<int> putOffErr_{0};
+  PutOffWatch* watch_ = nullptr;
+  // A forked child drops its parent's put-off write (the parent's to write).
+  void forgetPutOff();
 };
 
 }  // namespace qx::table

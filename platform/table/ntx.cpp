@@ -129,7 +129,8 @@ void NtxIndex::encodeHeaderFixed(const Header& h, std::uint8_t* p) {
   put16(p + 20, h.half);
 }
 
-NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file) {
+NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file,
+                                        bool markTolerated) {
   auto bad = [&](const char* why) { fail(ErrorKind::Corruption, std::string("damaged index (") + why + ")", file); };
   Header h;
   h.sig = le16(p);
@@ -141,7 +142,8 @@ NtxIndex::Header NtxIndex::decodeHeader(const std::uint8_t* p, std::int64_t file
   h.keyDec = le16(p + 16);
   h.maxItems = le16(p + 18);
   h.half = le16(p + 20);
-  if (h.sig & kBatchMark) bad("a batch of changes broke off; the index must be built again");
+  if ((h.sig & kBatchMark) && !markTolerated) bad("a batch of changes broke off; the index must be built again");
+  h.sig = static_cast<std::uint16_t>(h.sig & ~kBatchMark);
   if ((h.sig & 0xff) != 6 && (h.sig & 0xff) != 7) bad("unknown signature");
   if (h.keySize < 1 || h.keySize > kMaxKeySize || h.itemSize != h.keySize + 8) bad("bad key size");
   if (h.maxItems < 2 || 2 + (h.maxItems + 1) * (h.itemSize + 2) > kPageSize) bad("bad page capacity");
@@ -674,6 +676,21 @@ std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, boo
   return x;
 }
 
+std::unique_ptr<NtxIndex> NtxIndex::openToInspect(std::string_view path) {
+  std::unique_ptr<NtxIndex> x(new NtxIndex);
+  x->path_ = std::string(path);
+  x->shared_ = true;
+  x->readOnly_ = true;
+  x->markTolerated_ = true;
+  x->askedPages_ = 64;
+  x->budgetPages_ = kCacheBudgetPages;
+  std::error_code ec;
+  x->file_ = os::File::open(path, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!x->file_.isOpen()) fail(ErrorKind::Open, "cannot open index (" + ec.message() + ")", x->path_, ec.value());
+  x->refresh();
+  return x;
+}
+
 NtxIndex::~NtxIndex() {
   writeLock_.releaseNow();
   if (batch_) {
@@ -752,7 +769,7 @@ void NtxIndex::refresh() {
   fileSize_ = file_.size();
   if (fileSize_ < 2 * kPageSize || file_.readAt(h, kPageSize, 0) != kPageSize)
     fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
-  hdr_ = decodeHeader(h, fileSize_, path_);
+  hdr_ = decodeHeader(h, fileSize_, path_, markTolerated_);
   hdrStale_ = false;
   // Room for the whole file, within the budget, and at least what was asked.
   maxPages_ = std::max(askedPages_, std::min(static_cast<std::size_t>(fileSize_ / kPageSize), budgetPages_));
@@ -817,7 +834,7 @@ bool NtxIndex::takeNewHeader() {
   }
   if (!hdrStale_ && le16(h + 2) == hdr_.version) return false;
   fileSize_ = file_.size();
-  hdr_ = decodeHeader(h, fileSize_, path_);
+  hdr_ = decodeHeader(h, fileSize_, path_, markTolerated_);
   hdrStale_ = false;
   clearCache();
   return true;

@@ -172,6 +172,10 @@ class NtxIndex {
   static std::unique_ptr<NtxIndex> open(std::string_view path, bool shared = true, bool readOnly = false,
                                         std::size_t cachePages = 16384,
                                         std::size_t budgetPages = kCacheBudgetPages);
+  // A read-only handle on an index file as it is, also one a batch broke
+  // off (whose mark open() refuses), to look at its entries before it is
+  // built anew (does it belong to the table that would rebuild it?).
+  static std::unique_ptr<NtxIndex> openToInspect(std::string_view path);
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
   NtxIndex& operator=(const NtxIndex&) = delete;
@@ -239,6 +243,9 @@ class NtxIndex {
   // so once the header was read under the index lock in that file lock,
   // pages are read without the index lock and the header.
   void guardBy(const Table* t) { guard_ = t; }
+  // Who is told while an appended key's leaf waits in the parked index lock
+  // (the table whose change mark stays apart meanwhile, Table::putOffWatch).
+  void watchPutOffs(PutOffWatch* w) { writeLock_.watch(w); }
 
   // A batch of changes (see above).  endBatch() writes it; a failure there
   // or in a change of the batch leaves the index marked as damaged.  The
@@ -295,7 +302,10 @@ class NtxIndex {
   using Page = std::array<std::uint8_t, kPageSize>;
 
   NtxIndex() = default;
-  static Header decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file);
+  // (markTolerated: a batch's mark is no damage; openToInspect)
+  static Header decodeHeader(const std::uint8_t* p, std::int64_t fileSize, const std::string& file,
+                             bool markTolerated = false);
+  bool markTolerated_ = false;
   static std::string encodeHeader(const Header& h);
   static void encodeHeaderFixed(const Header& h, std::uint8_t* p);  // bytes 0-21
   std::string padKey(std::string_view key) const;

@@ -32,7 +32,7 @@ int worker(const std::string& dbf, const std::string& ntx, int id) {
     auto x = NtxIndex::open(ntx);
     for (int i = 0; i < kPerProcess; ++i) {
       std::string r = t->blankRecord();
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "P%d-%05d", id, i);
       t->putField(r.data(), 0, Value(name));
       t->putField(r.data(), 2, Value(std::string("memo of ") + name));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -148,6 +149,24 @@ void runOperation(const std::string& op, const std::string& dir) {
         w->put("NR", Value(static_cast<double>(100 + i)));
         w->unlock();
       }
+    } else if (op == "appendrun") {
+      // Appends in a row, as a clerk's import makes them: their keys' leaf
+      // pages wait in the parked index lock between them.
+      for (int i = 0; i < 16; ++i) {
+        if (!w->append()) std::_Exit(3);
+        w->put("NAME", Value("A" + std::to_string(i)));
+        w->put("NR", Value(static_cast<double>(100 + i)));
+        w->unlock();
+      }
+    } else if (op == "keyrun") {
+      // Changes of key fields in a row, record after record.
+      for (std::uint32_t r = 1; r <= kRecords; ++r) {
+        w->goTo(r);
+        if (!w->rlock()) std::_Exit(3);
+        w->put("NAME", Value("K" + std::to_string(r)));
+        w->put("NR", Value(static_cast<double>(600 + r)));
+        w->unlock();
+      }
     } else if (op == "reserve") {
       // A number kept blank on purpose, its values written later.
       if (!w->append()) std::_Exit(3);
@@ -200,6 +219,35 @@ bool runChild(const std::string& op, const std::string& dir, int killAt) {
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
+// Compares orders 1 and 2 of area w with its records: exactly one entry,
+// under its key, for each record the order takes (the second leaves
+// deleted ones out), and each such record found by a seek of its key
+// (among records of equal keys).  A record for which leaveOut says so (w
+// stands on it) is not looked for.
+void compareOrders(WorkArea* w, const std::function<bool(std::uint32_t)>& leaveOut, std::ostringstream& bad) {
+  const std::uint32_t last = w->lastRec();
+  for (int i = 1; i <= 2; ++i) {
+    std::set<std::pair<std::string, std::uint32_t>> want, have;
+    for (std::uint32_t r = 1; r <= last; ++r) {
+      w->goTo(r);
+      if ((i == 2 && w->deleted()) || leaveOut(r)) continue;
+      want.emplace(w->keyOf(i, w->recordBytes(), r), r);
+    }
+    NtxIndex* x = w->index(i);
+    for (bool ok = x->goTop(); ok; ok = x->next()) have.emplace(x->key(), x->recno());
+    if (want != have) bad << "order " << i << " holds " << have.size() << " keys for " << want.size() << " records; ";
+    w->setOrder(i);
+    for (const auto& [key, r] : want) {
+      bool found = w->seek(Value(key));
+      while (found && w->recno() != r) {
+        w->skip(1);
+        found = !w->eof() && w->keyOf(i, w->recordBytes(), w->recno()) == key;
+      }
+      if (!found) bad << "order " << i << " does not find record " << r << "; ";
+    }
+  }
+}
+
 // Opens the table as the next clerk does and compares each index with the
 // records: exactly one entry, under its key, for each record the order
 // takes, and each record found by a seek of its key.  A live blank record
@@ -226,26 +274,28 @@ std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr,
       bad << "record " << r << " blank; ";
     if (names) names->push_back(name + (w->deleted() ? "*" : ""));
   }
-  for (int i = 1; i <= 2; ++i) {
-    std::set<std::pair<std::string, std::uint32_t>> want, have;
-    for (std::uint32_t r = 1; r <= last; ++r) {
-      w->goTo(r);
-      if (i == 2 && w->deleted()) continue;
-      // (a blank record of an append killed before its values gets its
-      // keys with its values)
-      if (r >= blankFrom && !blankKeyed &&
-          std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord())
-        continue;
-      want.emplace(w->keyOf(i, w->recordBytes(), r), r);
-    }
-    NtxIndex* x = w->index(i);
-    for (bool ok = x->goTop(); ok; ok = x->next()) have.emplace(x->key(), x->recno());
-    if (want != have) bad << "order " << i << " holds " << have.size() << " keys for " << want.size() << " records; ";
-    w->setOrder(i);
-    for (const auto& [key, r] : want)
-      if (!w->seek(Value(key)) || w->recno() != r) bad << "order " << i << " does not find record " << r << "; ";
-  }
+  // (a blank record of an append killed before its values gets its keys
+  // with its values)
+  compareOrders(w, [&](std::uint32_t r) {
+    return r >= blankFrom && !blankKeyed &&
+           std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord();
+  }, bad);
   closeAll();
+  return bad.str();
+}
+
+// Compares each index of an area that stayed open with the records, as
+// check() does for a table opened anew, after one move (the area's first
+// look at the table since the writer's end).  A blank record that is not
+// deleted (an append killed before its values) is left out: it gets its
+// keys with its values, or goes at the next open.
+std::string checkOpen(WorkArea* w) {
+  std::ostringstream bad;
+  w->goTop();
+  compareOrders(w, [&](std::uint32_t) {
+    return !w->deleted() && std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord();
+  }, bad);
+  w->setOrder(0);
   return bad.str();
 }
 
@@ -368,6 +418,95 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
   }
   EXPECT_TRUE(done);
   EXPECT_GT(killed, 2);
+}
+
+// A clerk who has the table open on its two orders while another clerk's
+// program is killed at each of its writes (appends in a row, changes of
+// key fields in a row): at his next move every record the table holds is
+// found under every key (what the killed program changed, its keys still
+// waiting in its parked index lock among them), and his own append after
+// it goes in whole, without waiting for the next open's repair.
+class KillTrialBesideAReader : public KillTrial {};
+
+TEST_P(KillTrialBesideAReader, TheOpenAreaFindsEveryRecordUnderEveryKeyAtItsNextMove) {
+  const std::string op = GetParam();
+  int killed = 0;
+  bool done = false;
+  for (int n = 1; n < 600 && !done; ++n) {
+    SCOPED_TRACE(op + " killed at write " + std::to_string(n));
+    TempDir dir;
+    makeTable(dir);
+    WorkArea* w = openTable(dir.path(""), true);
+    ASSERT_NE(w, nullptr);
+    w->goTop();
+    done = runChild(op, dir.path(""), n);
+    if (!done) ++killed;
+    EXPECT_EQ(checkOpen(w), "");
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value("NEXT"));
+    w->put("NR", Value(999.0));
+    w->unlock();
+    EXPECT_EQ(checkOpen(w), "");
+    closeAll();
+    EXPECT_EQ(check(dir), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN")));
+  }
+  EXPECT_TRUE(done);
+  EXPECT_GT(killed, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KillTrialBesideAReader, ::testing::Values("appendrun", "keyrun"));
+
+// The same with a kill at a time of its own: a program appending in a row,
+// killed while it goes on (its last appends' keys waiting in its parked
+// index lock); a clerk who had the table open since before finds every
+// record under every key at his next move.
+TEST(KilledAppendRun, AnAreaOpenAcrossTheKillFindsTheLastAppendsUnderTheirKeys) {
+  settings();
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TempDir dir;
+    makeTable(dir);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      settings();
+      WorkArea* w = openTable(dir.path(""), true);
+      for (int i = 0;; ++i) {
+        if (!w || !w->append()) ::_exit(2);
+        w->put("NAME", Value("A" + std::to_string(i)));
+        w->put("NR", Value(static_cast<double>(100 + i)));
+        w->unlock();
+        if (i == 50) {
+          const char c = 'A';
+          if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        }
+      }
+    }
+    ::close(ready[1]);
+    WorkArea* w = openTable(dir.path(""), true);
+    ASSERT_NE(w, nullptr);
+    w->goTop();
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::usleep(static_cast<useconds_t>(50000 + 100000 * run));
+    ::kill(pid, SIGKILL);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ::close(ready[0]);
+    EXPECT_GT(w->lastRec(), static_cast<std::uint32_t>(kRecords + 50));
+    EXPECT_EQ(checkOpen(w), "");
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value("NEXT"));
+    w->put("NR", Value(9999999.0));  // (a number none of the run's has)
+    w->unlock();
+    EXPECT_EQ(checkOpen(w), "");
+    closeAll();
+    EXPECT_EQ(check(dir), "");
+  }
 }
 
 // A pack killed once its side file is whole, then the table restored from

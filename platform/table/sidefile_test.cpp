@@ -278,6 +278,82 @@ TEST(PlantedSideFile, AnIndexOfAnotherTableNamedInASlotIsNeverBuiltFromThisTable
   }
 }
 
+// The same with T2 of T1's very structure (its key evaluates on T1, the
+// slot's fingerprint is T1's and T2's alike): T1.TIN (or its slot file
+// T1.TI3) with slot 0 "R" or "U" naming T2K.NTX.  T2K's keys do not lead to
+// T1's records: it is neither built anew nor given a key of T1's, the side
+// file is set aside with a notice that names it, and T2 finds every record.
+// T1's own order named beside it is repaired as before.
+TEST(PlantedSideFile, AnIndexOfATwinTableNamedInASlotIsNeitherBuiltNorRekeyedFromThisTable) {
+  testing::SharedOpens settings;
+  NoticeCapture capture;
+  TempDir dir;
+  for (const char* t : {"T1", "T2"}) {
+    createTable(dir.path(std::string(t) + ".DBF"), {{"KEY", 'C', 10, 0}});
+    WorkArea* w = useArea(true, "", dir.path(std::string(t) + ".DBF"), "", false);
+    ASSERT_NE(w, nullptr);
+    const int n = std::string(t) == "T1" ? 5000 : 20;
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_TRUE(w->append());
+      w->put("KEY", Value(std::string(t) == "T1" ? "R" + std::to_string(i) : "S" + std::to_string(i)));
+    }
+    w->orderCreate(dir.path(std::string(t) + "K.NTX"), "KEY", {}, false);
+    closeAll();
+  }
+  const std::string t2k = readFile(dir.native("T2K.NTX"));
+  const std::uint32_t print = Table::open(dir.path("T1.DBF"))->structurePrint();
+  ASSERT_EQ(print, Table::open(dir.path("T2.DBF"))->structurePrint());
+  struct Case {
+    const char* what;
+    const char* file;
+    char kind;
+  };
+  const Case cases[] = {
+      {"every order anew, intent file", "T1.TIN", 'R'},
+      {"a change of record 5, intent file", "T1.TIN", 'U'},
+      {"every order anew, slot file", "T1.TI3", 'R'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices().clear();
+    std::filesystem::remove(dir.native(std::string(c.file) + ".1"));
+    std::string file = intentFile(c.kind, print, {dir.native("T2K.NTX"), dir.native("T1K.NTX")});
+    if (c.kind == 'U') {
+      std::uint8_t b[4];
+      put32(b, 5);
+      std::memcpy(file.data() + 16 + 4, b, 4);
+      std::memcpy(file.data() + 16 + 8, b, 4);
+    }
+    writeFile(dir.native(c.file), file);
+    WorkArea* w = useArea(true, "", dir.path("T1.DBF"), "", true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lastRec(), 5000u);
+    w->orderListAdd(dir.path("T1K.NTX"));
+    w->setOrder(1);
+    EXPECT_TRUE(w->seek(Value("R5")));
+    EXPECT_EQ(w->recno(), 5u);
+    EXPECT_EQ(w->keyCount(), 5000u);
+    closeAll();
+    EXPECT_TRUE(readFile(dir.native("T2K.NTX")) == t2k) << "T2's index was written";
+    EXPECT_FALSE(std::filesystem::exists(dir.native(c.file)));
+    EXPECT_TRUE(readFile(dir.native(std::string(c.file) + ".1")) == file) << "not set aside whole";
+    std::string all;
+    for (const std::string& n : notices()) all += n + "\n";
+    EXPECT_NE(all.find("T2K.NTX"), std::string::npos) << all;
+    EXPECT_NE(all.find("do not lead"), std::string::npos) << all;
+    w = useArea(true, "", dir.path("T2.DBF"), "", true);
+    ASSERT_NE(w, nullptr);
+    w->orderListAdd(dir.path("T2K.NTX"));
+    w->setOrder(1);
+    for (int i = 1; i <= 20; ++i) {
+      EXPECT_TRUE(w->seek(Value("S" + std::to_string(i)))) << i;
+      EXPECT_EQ(w->recno(), static_cast<std::uint32_t>(i));
+    }
+    EXPECT_EQ(w->keyCount(), 20u);
+    closeAll();
+  }
+}
+
 // A work area's orders in another folder (a run's temporary order) stay out
 // of its slot: only the orders beside the table are named.
 TEST(IntentOrders, AnOrderOutsideTheTablesFolderIsNotNamedInTheSlot) {

@@ -308,11 +308,60 @@ void Table::mapMark() {
 }
 
 std::uint64_t Table::markNow() const {
+  // (read in this order against markUnhold's: "ended" seen raised by a hold's
+  // end means its count below is seen too)
   const std::uint32_t ended = markWord(markPage_, kMarkEnded).load(std::memory_order_acquire);
+  const std::uint32_t done = markHeldDone_.load(std::memory_order_acquire);
   const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
-  if (begun != ended) return kMarkBusy;
+  const std::uint32_t held = markHeld_.load(std::memory_order_acquire);
+  if (begun - ended != held) return kMarkBusy;
   const std::uint32_t count = markWord(markPage_, kMarkCount).load(std::memory_order_relaxed);
-  return static_cast<std::uint64_t>(count) << 32 | ended;
+  // The ends of this handle's own holds moved "ended" for the others only.
+  return static_cast<std::uint64_t>(count) << 32 | (ended - done);
+}
+
+bool Table::nobodyLocks() const {
+  // (from the append lock over the records and the file lock to the hold byte)
+  return file_.canLock(kAppendLockOffset, kMarkHoldOffset - kAppendLockOffset + 1, os::LockKind::Write);
+}
+
+bool Table::markHold() {
+  if (!markPage_ || readOnly_ || !shared_) return true;
+  std::lock_guard lk(holdMu_);
+  // The lock before the mark moves: a look that finds the mark apart and no
+  // lock held takes its writer for killed.
+  if (markHeld_.load(std::memory_order_relaxed) == 0 &&
+      !file_.lock(kMarkHoldOffset, 1, os::LockKind::Read, false))
+    return false;
+  markHeld_.fetch_add(1, std::memory_order_seq_cst);
+  markWord(markPage_, kMarkBegun).fetch_add(1, std::memory_order_seq_cst);
+  return true;
+}
+
+void Table::markUnhold() noexcept {
+  std::lock_guard lk(holdMu_);
+  if (markHeld_.load(std::memory_order_relaxed) == 0) return;
+  // Counted first, "ended" raised after (see markNow), the lock released last.
+  markHeld_.fetch_sub(1, std::memory_order_seq_cst);
+  markHeldDone_.fetch_add(1, std::memory_order_seq_cst);
+  std::atomic_ref<std::uint32_t> ended = markWord(markPage_, kMarkEnded);
+  std::uint32_t e = ended.load(std::memory_order_acquire);
+  for (;;) {
+    const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
+    if (static_cast<std::int32_t>(begun - e) <= 0) {
+      // Closed meanwhile by somebody who took this hold for a killed one:
+      // the mark still moves, so that nobody keeps what it read before.
+      markWord(markPage_, kMarkBegun).fetch_add(1, std::memory_order_seq_cst);
+      continue;
+    }
+    if (ended.compare_exchange_weak(e, e + 1, std::memory_order_acq_rel)) break;
+  }
+  if (markHeld_.load(std::memory_order_relaxed) == 0) file_.unlock(kMarkHoldOffset, 1);
+}
+
+void Table::markHoldForgotten() noexcept {
+  std::lock_guard lk(holdMu_);
+  if (markHeld_.load(std::memory_order_relaxed) > 0) markHeld_.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 bool Table::markMoved() {
@@ -339,7 +388,8 @@ void Table::repairMark() {
   // A live writer writes within a lock it holds (a record's, the append
   // lock or the file lock; an exclusive handle has the file alone): with
   // none held by anybody, "begun" ahead of "ended" is a killed writer's.
-  if (shared_ && !file_.canLock(kLockBase, kLockBase, os::LockKind::Write)) return;
+  if (markHeld_.load(std::memory_order_acquire) != 0) return;  // (own holds: not closed over them)
+  if (shared_ && !nobodyLocks()) return;
   std::uint32_t ended = markWord(markPage_, kMarkEnded).load(std::memory_order_acquire);
   const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
   if (begun != ended) markWord(markPage_, kMarkEnded).compare_exchange_strong(ended, begun);

@@ -14,10 +14,12 @@
 // header's record count is read fresh under the append lock for every append.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -212,6 +214,10 @@ class Table {
   // Drops the cache and reads the record count fresh (under the own file
   // lock the count and the held writes stay: nobody else writes).
   void refresh();
+  // Record n read again from the file where this handle caches it (a
+  // guard's read, WorkArea::readCommitted: one read, whatever the change
+  // mark says); not cached, the next read of it reads the file anyway.
+  void readAgain(std::uint32_t n) { rereadRecord(n); }
   // Does the header's count in the file differ from the one this handle
   // knows (another handle appended, packed or repaired)?  One read of four
   // bytes; false for an exclusive handle and under the own file lock
@@ -236,10 +242,30 @@ class Table {
   // move the counters still shows.  Without a mapping (a file system that
   // gives none) hasMark() is false and the callers look in the file as
   // before.
+  //
+  // A write of this handle that waits in a parked index lock (an appended
+  // key's leaf, ParkedLock::putOff) holds the mark apart until it is in
+  // the file (markHold, through putOffWatch(); "begun" raised at the put
+  // off, "ended" when it is written, by whichever thread writes it), and
+  // holds a read lock on kMarkHoldOffset meanwhile, so that a live writer
+  // of the table always holds a lock.  This handle's own holds are left
+  // out of its own look at the mark; for everybody else the mark is apart.
   static constexpr std::uint64_t kMarkBusy = ~std::uint64_t{0};
   bool hasMark() const { return markPage_ != nullptr; }
-  // The mark now: the count and "ended", or kMarkBusy while they differ.
+  // The mark now: the count and "ended", or kMarkBusy while they differ
+  // (this handle's holds left out).
   std::uint64_t markNow() const;
+  // Nobody but this handle holds a lock of the table (its records, the
+  // append lock, the file lock, a hold of the mark): one system call.
+  // With the mark apart, that says the writer that moved it was killed
+  // in its change (every live writer writes within a lock it holds).
+  bool nobodyLocks() const;
+  // After the killed writer's change was repaired: the mark closed (as
+  // markMoved does after a second), when nobody holds a lock.
+  void closeKilledMark() { repairMark(); }
+  // The watch the table's orders tell of their put-off writes (nullptr
+  // for a handle without a mark to hold: exclusive, read-only, no mapping).
+  PutOffWatch* putOffWatch() { return markPage_ && shared_ && !readOnly_ ? &holdWatch_ : nullptr; }
   // Has the mark moved since this handle's cache was last made true (open,
   // refresh, a file lock, or the last markMoved)?  Takes the new mark as
   // seen; the caller then drops what it caches of the table.  True also
@@ -495,6 +521,23 @@ class Table {
   std::uint32_t markOwn_ = 0;  // begins since
   std::uint32_t busyBegun_ = 0;
   std::int64_t busySince_ = 0;
+  // Holds of the mark (above): those standing, those ended so far (each
+  // ended one raised "ended" once, which this handle's own look takes
+  // off), the mutex of the hold lock's take and release.
+  bool markHold();
+  void markUnhold() noexcept;
+  void markHoldForgotten() noexcept;
+  std::atomic<std::uint32_t> markHeld_{0};
+  std::atomic<std::uint32_t> markHeldDone_{0};
+  std::mutex holdMu_;
+  struct HoldWatch final : PutOffWatch {
+    explicit HoldWatch(Table& t) : t(t) {}
+    bool putOffBegun() override { return t.markHold(); }
+    void putOffWritten() noexcept override { t.markUnhold(); }
+    void putOffForgotten() noexcept override { t.markHoldForgotten(); }
+    Table& t;
+  };
+  HoldWatch holdWatch_{*this};
   std::string appendBuf_;  // a shared append's record and end-of-file marker
 };
 

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "platform/lang/classes.h"
@@ -572,6 +573,41 @@ void WorkArea::orderWritten(Order& o) { bump(*o.gen, o.seen); }
 
 void WorkArea::syncCaches() { syncCaches(ctl_); }
 
+// The change mark apart while nobody holds a lock of the table: its writer
+// was killed in a change (a live writer writes within a lock it holds; one
+// whose appended keys still wait in its parked index lock holds the mark's
+// hold lock, Table::markHold).  What the killed writer left half made (its
+// records without their keys, the keys its parked lock never wrote) is
+// named by its intent slot: repaired now, as the next open would, before
+// this area reads or writes, and the mark closed.  The look is made only
+// when the mark is apart (the fast path is the mark's read of memory); the
+// repair only when a slot's owner is gone.  Not while this area holds a
+// lock or a change of its own (the repair takes the file lock): its next
+// move without them repairs, as does the next open.
+void WorkArea::repairDeadWriter() {
+  if (repairing_ || srv_ || t_->readOnly() || !t_->shared() || dirty_ || appended_ || t_->fileLocked() ||
+      !t_->lockedRecords().empty() || !t_->hasMark())
+    return;
+  if (!t_->nobodyLocks()) return;  // a live writer (or a clerk's lock): it ends its change itself
+  repairing_ = true;
+  struct Reset {
+    bool& b;
+    ~Reset() { b = false; }
+  } reset{repairing_};
+  try {
+    recoverIntents();
+  } catch (...) {
+    return;  // the slot stays for the next look or open
+  }
+  t_->closeKilledMark();
+  // (the repair wrote through handles of its own)
+  t_->refresh();
+  for (Order& o : orders_) {
+    o.idx->refresh();
+    o.synced = false;
+  }
+}
+
 void WorkArea::syncCaches(int order) {
   std::uint64_t v = tableGen_->v.load(std::memory_order_acquire);
   if (v != tableSeen_) {
@@ -601,6 +637,8 @@ void WorkArea::syncCaches(int order) {
     // program moves it (Table::markNow).  When it moved, the table's blocks
     // go and so do the pages of each order whose header changed.
     if (!t_->markMoved()) return;
+    // Apart: a write under way, or a writer killed in it (repaired here).
+    if (t_->markNow() == Table::kMarkBusy) repairDeadWriter();
     t_->refresh();
     for (Order& o : orders_) {
       if (!o.idx->changedElsewhere()) continue;
@@ -1115,6 +1153,7 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   Order o;
   o.idx = NtxIndex::open(path, t_->shared(), t_->readOnly());
   o.idx->guardBy(t_.get());
+  o.idx->watchPutOffs(t_->putOffWatch());
   // The header's expressions are evaluated at every change: an order read
   // from a file runs only plain ones or the catalogue's (indexkey.h).
   if (fromFile) requireTrustedIndexExpressions(path, o.idx->keyExpr(), o.idx->forExpr(), *t_, alias_);
@@ -1629,6 +1668,7 @@ void WorkArea::reindex() {
       buildIndexFile(o.bag, spec, o.key, o.cond);
       o.idx = NtxIndex::open(o.bag, t_->shared(), t_->readOnly());
       o.idx->guardBy(t_.get());
+      o.idx->watchPutOffs(t_->putOffWatch());
       orderWritten(o);
     }
     unsync();
@@ -1797,6 +1837,15 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     if (!os::existsNative(native)) continue;
     const os::MappedPath w = os::toWindowsPath(native);
     const std::string path = w.ok() ? w.path : native;
+    // An order this area has open is the table's own; any other must show
+    // that its keys lead to these records before it is rekeyed or built
+    // anew (leadsHere): else it is passed over, and the side file set aside.
+    bool mine = false;
+    for (std::size_t i = 0; i < kept && !mine; ++i) mine = orders_[i].idx->nativePath() == native;
+    const auto passOver = [&] {
+      notice(native + " passed over: its keys do not lead to the records of " + t_->nativePath());
+      d.passedOver += (d.passedOver.empty() ? "" : "; ") + native + " is not an order of the table";
+    };
     try {
       bool rebuild = d.kind == 'R';
       try {
@@ -1807,7 +1856,8 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
       }
       if (rebuild) {
         IndexSpec spec;
-        if (orders_.size() > kept) {
+        const bool opened = orders_.size() > kept;
+        if (opened) {
           spec = orders_.back().idx->spec();
           orders_.pop_back();
         } else if (!NtxIndex::readSpec(path, spec)) {
@@ -1821,6 +1871,22 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
           notice(native + " passed over: its key does not evaluate on " + t_->nativePath());
           continue;
         }
+        if (!mine) {
+          // Its entries looked at as the file holds them (also where the
+          // open refused it for a batch's mark: !opened).
+          Order o;
+          o.idx = NtxIndex::openToInspect(path);
+          o.key = key;
+          o.cond = cond;
+          o.keyFields = characterFields(spec.keyExpr);
+          orders_.push_back(std::move(o));
+          const bool here = leadsHere(d, !opened);
+          orders_.pop_back();
+          if (!here) {
+            passOver();
+            continue;
+          }
+        }
         buildIndexFile(path, spec, key, cond);
         std::uint64_t seen = 0;
         bump(*fileGen(path), seen);
@@ -1832,6 +1898,11 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
         orders_.pop_back();
         continue;
       }
+      if (!mine && !leadsHere(d)) {
+        orders_.pop_back();
+        passOver();
+        continue;
+      }
       rekey(o, d.from, std::min(d.to, count), d.kind == 'A' || d.kind == 'X');
       orders_.pop_back();
     } catch (const std::exception&) {
@@ -1840,6 +1911,63 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     }
   }
   return whole;
+}
+
+bool WorkArea::leadsHere(const IntentSlot::Dead& d, bool marked) {
+  // A side file may name an index of another table of the same structure
+  // beside this one (a table's files copied with their intent file under
+  // another name): rekeyed or built anew from these records, that table
+  // would lose its keys.  Up to 64 entries of the order from its top, of
+  // records outside the slot's from..to (those may disagree), are compared
+  // with the keys this table's records give (entries of records past the
+  // count are stale and left out): more than half must be the
+  // key of their record, or else (the records renumbered by a pack) a key
+  // some record of this table gives.  An order without such an entry
+  // leads here only when no record outside from..to would be in it
+  // either.  A read of the order's first pages, for the second look one
+  // pass over the records (a repair after a kill: rare).  An order with
+  // nothing in it to tell (a tree a kill tore so that not one entry can be
+  // read, or one a batch broke off before it wrote a key: marked, the open
+  // refused it) is taken as before, since its key evaluates on the table.
+  Order& o = orders_.back();
+  const int n = static_cast<int>(orders_.size());
+  const std::uint32_t count = t_->recCount();
+  const auto exempt = [&](std::uint32_t r) { return d.kind != 'R' && r >= d.from && r <= d.to; };
+  std::vector<std::pair<std::string, std::uint32_t>> sample;
+  bool torn = false;
+  try {
+    for (bool ok = o.idx->goTop(); ok && sample.size() < 64; ok = o.idx->next()) {
+      const std::uint32_t r = o.idx->recno();
+      if (r >= 1 && r <= count && !exempt(r)) sample.emplace_back(o.idx->key(), r);  // (past the count: stale)
+    }
+  } catch (const TableError&) {
+    torn = true;
+  }
+  std::string rec;
+  const auto load = [&](std::uint32_t r) {
+    rec.assign(t_->record(r), t_->recordLength());
+    return forOk(o, rec.data(), r);
+  };
+  if (sample.empty()) {
+    if (torn || marked) return true;
+    for (std::uint32_t r = 1; r <= count; ++r)
+      if (!exempt(r) && load(r)) return false;
+    return true;
+  }
+  std::size_t agree = 0;
+  for (const auto& [k, r] : sample)
+    if (load(r) && keyOf(n, rec.data(), r) == k) ++agree;
+  if (agree * 2 > sample.size()) return true;
+  std::set<std::string> wanted, found;
+  for (const auto& e : sample) wanted.insert(e.first);
+  for (std::uint32_t r = 1; r <= count && found.size() < wanted.size(); ++r) {
+    if (!load(r)) continue;
+    std::string k = keyOf(n, rec.data(), r);
+    if (wanted.count(k)) found.insert(std::move(k));
+  }
+  agree = 0;
+  for (const auto& e : sample) agree += found.count(e.first);
+  return agree * 2 > sample.size();
 }
 
 bool WorkArea::evaluatesOnTable(const lang::ExprRef& key, const lang::ExprRef& cond) {
@@ -2137,6 +2265,10 @@ bool WorkArea::append(bool releaseLocks) {
     flush();
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
+    // A writer killed in a change is repaired before this one goes into its
+    // table and orders (see repairDeadWriter; a read of memory when the
+    // mark stands).
+    if (t_->shared() && t_->hasMark() && t_->markNow() == Table::kMarkBusy) repairDeadWriter();
     // Named in the intent file before anything of it is written: the next
     // open gives a record a killed writer left without its keys its keys.
     std::uint32_t n = t_->appendRecord(t_->blankRecord().data(), [&](std::uint32_t r) { markIntent('A', r, r); });
@@ -2404,6 +2536,13 @@ void WorkArea::readCommitted() {
   guarded("DBGOTO", [&] {
     if (srv_ || dirty_ || appended_ || eof_ || recno_ == 0) return;
     syncCaches();
+    // The record itself from the file, whatever the mark says: a program
+    // that does not move it (an older release, another dBase program)
+    // writes a record in place without a sign, and a guard must not let
+    // a write go on against a lock it would not see.  One read; under the
+    // own file lock the cache is the file (and holds the own waiting
+    // writes), and an exclusive table has no other writer.
+    if (t_->shared() && !t_->fileLocked() && recno_ <= t_->recCount()) t_->readAgain(recno_);
     reloadBuffer();
   });
 }

@@ -219,12 +219,15 @@ class WorkArea {
   // Reads other processes' changes from the next move on: a table file
   // reads its header again, a server table forgets the rows read ahead.
   void refresh();
-  // The current record as committed now, without a move: read again when
-  // another program changed the table since it was read (the table's
-  // change mark moved; a read of memory when it did not).  A record with
-  // changes of the own not yet written stays as it is, and so does a
-  // server table's.  What a check that guards a write reads through (the
-  // accounting's account group lock and chart at a save).
+  // The current record as committed now, without a move: read from the
+  // file (one read), also when the table's change mark stands (a program
+  // that does not move it changed the record in place); the caches go
+  // first when the mark moved.  A record with changes of the own not yet
+  // written stays as it is, and so does a server table's; under the own
+  // file lock and on an exclusive table the cache is the file.  What a
+  // check that guards a write reads through (the accounting's period lock,
+  // account group lock and chart at a save); moves and scans keep
+  // trusting the mark.
   void readCommitted();
   // The value of field pos (from 1) in record bytes of this table's layout,
   // such as recordBytes() gives (a memo field reads as "").
@@ -404,6 +407,14 @@ class WorkArea {
   // clerk holds a lock).
   void recoverIntents();
   bool repairIntent(const IntentSlot::Dead& d);
+  // A move or an append that finds the change mark apart with nobody
+  // holding a lock: the killed writer's slots repaired (workarea.cpp).
+  void repairDeadWriter();
+  // Do the keys of the last order (opened for a repair of slot d) lead to
+  // this table's records?  marked: the open refused it for a batch's mark.
+  // (workarea.cpp)
+  bool leadsHere(const IntentSlot::Dead& d, bool marked = false);
+  bool repairing_ = false;
   // Makes order o hold exactly the keys of records from .. to, and no entry
   // of a record past the table's count; appended: a record still blank
   // (its append killed before its values) is left out.

@@ -7,8 +7,10 @@
 // The acquisition date is edited as the text cZugang and reaches ZUGANG
 // only as a calendar date (or blank): a wrong date typed and then left
 // with Esc must not stay in the asset.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/zahltext.h"
@@ -18,6 +20,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/afaeinheit.h"
@@ -163,34 +166,68 @@ namespace {
 // a schedule protected by hand ("J") is marked "X" and kept once, every
 // other one is built again.  The pass is one unit of the valuation's year
 // table (its file lock held and its changes written as they come, the
-// table committed once at the end).
+// table committed once at the end).  The assets are taken in the walk's
+// order, read first, and the year table's schedules in one walk after
+// them (Bestand), so that no asset seeks its records.  On the database
+// server the assets are read and locked together a block at a time (each
+// block's locks given up at its end), and the year records of the next
+// ones named ahead (after a change that moved the table's rows, from the
+// next asset on, the block growing again while none does).
 void reorgLauf(table::WorkArea& afa, bool steuer) {
   definition::laufe("QXDISP", {Value("ANZDAT")});
   AFA_SetBilanzArt(steuer ? "S" : "H");
-  JahresEinheit einheit(satz::areaOf("AFAJJ", "AFA_REORG"), steuer ? "REORG;S;" : "REORG;H;");
+  table::WorkArea& jj = satz::areaOf("AFAJJ", "AFA_REORG");
+  JahresEinheit einheit(jj, steuer ? "REORG;S;" : "REORG;H;");
   if (!einheit.offen()) return;
+  struct Anlage {
+    std::uint32_t satz;
+    std::string snr;
+  };
+  std::vector<Anlage> anlagen;
   table::selectArea(afa.number());
-  afa.goTop();
-  while (!afa.eof()) {
-    const std::uint32_t rec = afa.recno();
-    if (!leer(feld(afa, "AFA_ART"))) {
-      definition::laufe("QXDISP", {Value("ANZDAT"), Value(10LL)});
-      table::selectArea(afa.number());
-      afa.goTo(rec);
-      const char* schutz = steuer ? "AFA_2SCHUT" : "AFA_SCHUTZ";
-      if (pad(feld(afa, schutz), 1) == "J") {
-        if (satzlock()) {
-          text(afa, schutz, "X");
-          afa.runlock(rec);
-        }
-      } else {
-        afa_werte("LOESCH_JJ NEU", steuer ? "S" : "H", steuer ? "S" : "H");
-      }
-      table::selectArea(afa.number());
-      afa.goTo(rec);
+  for (afa.goTop(); !afa.eof(); afa.skip(1))
+    if (!leer(feld(afa, "AFA_ART"))) anlagen.push_back({afa.recno(), feld(afa, "SNR")});
+  Bestand bestand(jj);
+  server::SeekHints* afaHinweise = server::seekHints(afa.server());
+  constexpr std::size_t kBlock = 64;
+  std::size_t gesperrtBis = 0, genanntBis = 0, schritt = 1;
+  const char* schutz = steuer ? "AFA_2SCHUT" : "AFA_SCHUTZ";
+  for (std::size_t i = 0; i < anlagen.size(); ++i) {
+    if (afaHinweise && i >= gesperrtBis) {
+      if (i > 0) afa.unlock();  // (the block before)
+      gesperrtBis = std::min(anlagen.size(), i + kBlock);
+      std::vector<std::uint32_t> saetze;
+      for (std::size_t k = i; k < gesperrtBis; ++k) saetze.push_back(anlagen[k].satz);
+      afaHinweise->willRead(saetze);
+      afaHinweise->willLockRecords(saetze);
     }
-    afa.skip(1);
+    const bool bewegt = bestand.bewegt();
+    if (i >= genanntBis || bewegt) {
+      schritt = bewegt ? 1 : std::min(schritt * 2, kBlock);
+      genanntBis = std::min(anlagen.size(), i + schritt);
+      std::vector<std::string> snrs;
+      for (std::size_t k = i; k < genanntBis; ++k) snrs.push_back(anlagen[k].snr);
+      bestand.vorlesen(snrs);
+    }
+    const std::uint32_t rec = anlagen[i].satz;
+    definition::laufe("QXDISP", {Value("ANZDAT"), Value(10LL)});
+    table::selectArea(afa.number());
+    afa.goTo(rec);
+    if (pad(feld(afa, schutz), 1) == "J") {
+      if (satzlock()) {
+        text(afa, schutz, "X");
+        if (!afaHinweise) afa.runlock(rec);
+      }
+    } else if (!afaHinweise || satzlock()) {
+      // (on the server the asset's lock is the block's, given up with it;
+      // afa_werte leaves a lock its caller holds)
+      afa_werte("LOESCH_JJ NEU", steuer ? "S" : "H", steuer ? "S" : "H");
+    }
   }
+  table::selectArea(afa.number());
+  if (afaHinweise) afa.unlock();
+  if (!anlagen.empty()) afa.goTo(anlagen.back().satz);
+  afa.skip(1);
 }
 
 }  // namespace

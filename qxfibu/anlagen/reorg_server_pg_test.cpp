@@ -7,7 +7,10 @@
 // run ends as an uninterrupted one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,8 @@ struct Lauf {
   int schritt;  // every how many statements a kill is tried
 };
 const Lauf kLaeufe[] = {
-    {"Reorganisation", reorgLauf, 3},
+    // (the reorganisation sends its writes in sets: a few statements in all)
+    {"Reorganisation", reorgLauf, 1},
     {"EineAnlage",
      [] {
        return std::vector<std::string>{kRegisterWerte, "AFA->(DBSETORDER(3), DBSEEK('  902', .F.)), "
@@ -73,6 +77,16 @@ TEST_P(AfaServer, KilledAtEveryStatementTheRunIsWholeOrAbsent) {
   });
 }
 
+// The register with two depreciation types and n assets of ten (commercial)
+// and four (tax) years, SNR 10001 on; the last text's result `ergebnis`.
+std::vector<std::string> anlagenAnlegen(int n, const std::string& ergebnis) {
+  return {kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaTyp("TD", "D", "", "4", "0"),
+          "AEVAL(ARRAY(" + std::to_string(n) + "), {|x, i| AFA->(DBAPPEND()), AFA->SNR := STR(10000 + i, 5), "
+          "AFA->ZUGANG := '20200415', AFA->BETRAG := 12000 + i, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 10, "
+          "AFA->AFA_PROZ := 10, AFA->AFA_2ART := 'TD', AFA->AFA_2JAHRE := 4, AFA->AFA_2PROZ := 25, AFA->(DBUNLOCK())}), " +
+              ergebnis};
+}
+
 // The reorganisation of an asset register whose schedules hold more year
 // records than the server's lock table at its default settings can keep
 // (64 a connection): the run is one server transaction, so a lock a record
@@ -82,12 +96,7 @@ class AfaGrossServer : public ServerKopie {};
 
 TEST_F(AfaGrossServer, MoreSchedulesThanTheLockTableHoldsAreRebuiltAsOnTheFolder) {
   constexpr int kAnlagen = 2500;
-  const std::vector<std::string> anlegen = {
-      kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaTyp("TD", "D", "", "4", "0"),
-      "AEVAL(ARRAY(" + std::to_string(kAnlagen) + "), {|x, i| AFA->(DBAPPEND()), AFA->SNR := STR(10000 + i, 5), "
-      "AFA->ZUGANG := '20200415', AFA->BETRAG := 12000 + i, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 10, "
-      "AFA->AFA_PROZ := 10, AFA->AFA_2ART := 'TD', AFA->AFA_2JAHRE := 4, AFA->AFA_2PROZ := 25, AFA->(DBUNLOCK())}), "
-      "LTRIM(STR(AFA->(LASTREC())))"};
+  const std::vector<std::string> anlegen = anlagenAnlegen(kAnlagen, "LTRIM(STR(AFA->(LASTREC())))");
   // Each year table: its records of the new assets, their amounts' and
   // book values' sums, and a digest of every record in key order.
   std::vector<std::string> stand;
@@ -126,6 +135,90 @@ TEST_F(AfaGrossServer, MoreSchedulesThanTheLockTableHoldsAreRebuiltAsOnTheFolder
   EXPECT_EQ(srv[ende - 1], "\"fertig\"") << output_;
   EXPECT_EQ(std::vector<std::string>(srv.begin() + static_cast<std::ptrdiff_t>(ende), srv.end()),
             std::vector<std::string>(ntx.begin() + static_cast<std::ptrdiff_t>(ende), ntx.end()));
+}
+
+// The reorganisation reads and writes in sets on the server: a register of
+// 300 assets whose schedules were built once is reorganised (every
+// schedule comes out as it was), then the assets are changed (every third
+// one's life shorter, so its schedule leaves blanked records, every fifth
+// one's longer, so it takes them or appends; new assets without a
+// schedule; two assets of one number) and reorganised again.  The year
+// tables end as the folder's reorganisations leave them, record by
+// record; the first run costs the server at most one round trip for every
+// 20 records it touches (the assets of both passes and their year
+// records), beyond what the program's start and the register's open cost,
+// and the second one at most one for every 4: each change that moves a
+// record in the table's order (a record blanked, appended or given
+// another year) drops what the server engine kept of the table, so the
+// next record is read again.  (Before, each asset cost some 30 round
+// trips: its records sought, gone to and written one by one.)
+class AfaSaetzeServer : public ServerKopie {};
+
+TEST_F(AfaSaetzeServer, SchedulesAreRebuiltAsOnTheFolderAFewRoundTripsInAll) {
+  constexpr int kAnlagen = 300;
+  std::vector<std::string> anlegen = anlagenAnlegen(kAnlagen, ".T.");
+  anlegen.push_back("GuiTestScript({'J'}), STR(afa_reorg(), 1)");
+  const std::vector<std::string> aendern = {
+      kRegisterWerte,
+      "AFA->(DBSETORDER(0), DBEVAL({|| RLOCK(), IF(VAL(SNR) % 3 == 0, (AFA->AFA_JAHRE := 7, AFA->AFA_PROZ := 14.3, "
+      "AFA->AFA_2JAHRE := 3), nil), IF(VAL(SNR) % 5 == 0, (AFA->AFA_JAHRE := 12, AFA->AFA_PROZ := 8.34, "
+      "AFA->AFA_2JAHRE := 6), nil), IF(SNR == '10300', AFA->SNR := '10299', nil), DBUNLOCK()}, {|| VAL(SNR) > 10000})), "
+      "AEVAL(ARRAY(20), {|x, i| AFA->(DBAPPEND()), AFA->SNR := STR(20000 + i, 5), AFA->ZUGANG := '20220301', "
+      "AFA->BETRAG := 900 + i, AFA->AFA_ART := 'TD', AFA->AFA_JAHRE := 5, AFA->AFA_PROZ := 20, AFA->AFA_2ART := 'TT', "
+      "AFA->AFA_2JAHRE := 3, AFA->AFA_2PROZ := 33.33, AFA->(DBUNLOCK())}), .T."};
+  // Each year table: its records that are not blank, its length, and every
+  // record in record order.
+  std::vector<std::string> stand;
+  for (const char* t : {"QXAFAJAHR", "QXAFA2JAHR"})
+    stand.push_back(std::string("opendbf('") + t + "', 'JJ'), cS := LTRIM(STR(JJ->(LASTREC()))) + ':', nN := 0, "
+                    "JJ->(DBSETORDER(0), DBEVAL({|| nN := nN + IF(EMPTY(SNR), 0, 1), cS += SNR + JAHR + POS + "
+                    "STR(AFA_MONAT, 3) + STR(PROZ, 7, 2) + STR(BETRAG, 12, 2) + STR(BUCH_WERT, 12, 2) + ';'})), "
+                    "closedbf('JJ'), LTRIM(STR(nN)) + ' ' + cS");
+  const std::vector<std::string> lauf = {kRegisterWerte, "GuiTestScript({'J'}), STR(afa_reorg(), 1)"};
+  // (both runs: the year tables after each)
+  std::vector<std::string> ntx[2], srv[2];
+  long long start = 0, trips[2] = {0, 0};
+  const std::filesystem::path zaehler = std::filesystem::path(srv_.path()) / "fahrten.txt";
+  auto laeufe = [&](std::vector<std::string>* aus, bool zaehlen) {
+    const std::vector<std::string> a = eval(anlegen, 300);
+    ASSERT_EQ(a.size(), anlegen.size()) << output_;
+    if (zaehlen) {
+      ASSERT_EQ(evalMit({"QX_TEST_ROUND_TRIPS=" + zaehler.string()}, {kRegisterWerte}).size(), 1u) << output_;
+      start = rundreisen(zaehler);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (i == 1) {
+        ASSERT_EQ(eval(aendern, 120).size(), aendern.size()) << output_;
+      }
+      const std::vector<std::string> r = evalMit({"QX_TEST_ROUND_TRIPS=" + zaehler.string()}, lauf, 300);
+      ASSERT_EQ(r.size(), lauf.size()) << output_;
+      ASSERT_EQ(r.back(), "\"1\"") << output_;
+      if (zaehlen) trips[i] = rundreisen(zaehler) - start;
+      aus[i] = eval(stand, 120);
+      ASSERT_EQ(aus[i].size(), stand.size()) << output_;
+    }
+  };
+  laeufe(ntx, false);
+  aufServer([&] { laeufe(srv, true); });
+  for (int i = 0; i < 2; ++i)
+    for (std::size_t t = 0; t < stand.size() && t < srv[i].size(); ++t)
+      EXPECT_EQ(srv[i][t], ntx[i][t]) << "run " << i + 1 << ", year table " << t + 1;
+  // (the year records of the schedules, both valuations, and the assets of
+  // both passes)
+  long long saetze[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(ntx[i].size(), 2u);
+    saetze[i] = std::atoll(ntx[i][0].c_str() + 1) + std::atoll(ntx[i][1].c_str() + 1) + 2 * (kAnlagen + 20 * i);
+  }
+  EXPECT_GT(saetze[0], 5000);
+  EXPECT_GT(start, 0);
+  EXPECT_GT(trips[0], 0);
+  EXPECT_LE(trips[0], saetze[0] / 20) << start << " round trips of the start beside them; " << saetze[0]
+                                      << " records touched";
+  EXPECT_LE(trips[1], saetze[1] / 4) << start << " round trips of the start beside them; " << saetze[1]
+                                     << " records touched";
+  std::printf("the reorganisations on the server: %lld round trips for %lld records, then %lld for %lld\n", trips[0],
+              saetze[0], trips[1], saetze[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Laeufe, AfaServer, ::testing::ValuesIn(kLaeufe),

@@ -28,6 +28,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/afaeinheit.h"
 #include "qxfibu/anlagen/anlagen.h"
@@ -101,6 +102,17 @@ class Plan {
     table::selectArea(jj_.number());
     if (leer(snr_)) return;
     jj_.setOrder(1);
+    // (a pass that read the table's schedules ahead knows the asset's)
+    Bestand* bestand = jahre && gesamtSatz ? Bestand::von(jj_) : nullptr;
+    if (const std::vector<Bestand::Satz>* bekannt = bestand ? bestand->plan(snr_) : nullptr) {
+      std::vector<std::uint32_t> weitereGesamt;
+      for (const Bestand::Satz& s : *bekannt)
+        if (s.gesa && !*gesamtSatz) *gesamtSatz = s.nr;
+      for (const Bestand::Satz& s : *bekannt)
+        if (s.nr != *gesamtSatz) (s.gesamt ? weitereGesamt : *jahre).push_back(s.nr);
+      weitereLoeschen(weitereGesamt, *jahre, meldenBeiSonder);
+      return;
+    }
     if (jj_.seek(Value(snr_ + "GESA")) && !jj_.eof()) {
       if (jahre && gesamtSatz)
         *gesamtSatz = jj_.recno();  // (the unit names the rebuild in flight: the total stays until it is written)
@@ -112,14 +124,7 @@ class Plan {
       jj_.seek(Value(snr_));
       for (; eigenes(); jj_.skip(1))
         if (jj_.recno() != (gesamtSatz ? *gesamtSatz : 0)) (istGesamt() ? weitereGesamt : *jahre).push_back(jj_.recno());
-      for (std::uint32_t r : weitereGesamt) {
-        jj_.goTo(r);
-        loeschSatz();
-      }
-      for (std::uint32_t r : *jahre) {
-        jj_.goTo(r);
-        sonderMelden(meldenBeiSonder);
-      }
+      weitereLoeschen(weitereGesamt, *jahre, meldenBeiSonder);
       return;
     }
     while (jj_.seek(Value(snr_)) && !jj_.eof() && feld(jj_, "SNR") == snr_) {
@@ -393,6 +398,20 @@ class Plan {
 
  private:
   bool eigenes() { return !jj_.eof() && !leer(snr_) && feld(jj_, "SNR") == snr_; }
+
+  // A rebuild's old records: total records beyond the first blanked, the
+  // years handed over ("FI SONDER DEL" shown for each as for a deletion).
+  void weitereLoeschen(const std::vector<std::uint32_t>& weitereGesamt, const std::vector<std::uint32_t>& jahre,
+                       bool meldenBeiSonder) {
+    for (std::uint32_t r : weitereGesamt) {
+      jj_.goTo(r);
+      loeschSatz();
+    }
+    for (std::uint32_t r : jahre) {
+      jj_.goTo(r);
+      sonderMelden(meldenBeiSonder);
+    }
+  }
   bool istGesamt() { return pad(feld(jj_, "POS"), 1) == "X"; }
 
   // The fields a year record is written with; the others are blanked when
@@ -407,7 +426,12 @@ class Plan {
     std::string alt = feld(jj_, f), neu = t;
     while (!alt.empty() && alt.back() == ' ') alt.pop_back();
     while (!neu.empty() && neu.back() == ' ') neu.pop_back();
-    if (alt != neu) text(jj_, f, t);
+    if (alt == neu) return;
+    text(jj_, f, t);
+    // (SNR, JAHR and POS make the key)
+    if (Bestand* b = Bestand::von(jj_); b && (std::string_view(f) == "SNR" || std::string_view(f) == "JAHR" ||
+                                             std::string_view(f) == "POS"))
+      b->verschoben();
   }
   void neuGeld(const char* f, double v) {
     if (zahl(jj_, f) != chck(v)) geld(jj_, f, v);
@@ -436,6 +460,7 @@ class Plan {
     sperren();
     delsatz();
     freigeben();
+    if (Bestand* b = Bestand::von(jj_)) b->geleert(jj_.recno());
   }
 
   // REQUIRES: the record current and locked.  Blanks (as delsatz does)
@@ -582,23 +607,98 @@ void afaSatzNeu(table::WorkArea& a) {
   const int ord = a.order();
   a.setOrder(1);
   std::uint32_t frei = 0;
-  if (a.seek(Value(std::string(5, ' '))))
-    for (; !a.eof() && leer(feld(a, "SNR")); a.skip(1)) {
-      const std::uint32_t r = a.recno();
-      if (!leererSatz(a) || !a.rlock(r)) continue;
-      // the lock read the record again
-      if (leererSatz(a)) {
-        frei = r;
-        break;
-      }
-      a.runlock(r);
+  // a record whose lock is granted is taken when the lock's read finds it
+  // still blank
+  auto versuchen = [&a, &frei](std::uint32_t r) {
+    if (!leererSatz(a) || !a.rlock(r)) return;
+    if (leererSatz(a)) frei = r;
+    else a.runlock(r);
+  };
+  Bestand* bestand = Bestand::von(a);
+  if (bestand) {
+    for (std::uint32_t r; !frei && (r = bestand->naechsterFreier()) != 0;) {
+      a.goTo(r);
+      versuchen(r);
     }
+  } else if (a.seek(Value(std::string(5, ' ')))) {
+    for (; !a.eof() && leer(feld(a, "SNR")); a.skip(1)) {
+      versuchen(a.recno());
+      if (frei) break;
+    }
+  }
   a.setOrder(ord);
   if (frei) {
     a.goTo(frei);
     return;
   }
   satzadd();
+  if (bestand) bestand->verschoben();
+}
+
+// ---- a pass's schedules known ahead ----------------------------------------
+
+namespace {
+thread_local Bestand* tBestand = nullptr;
+}
+
+Bestand::Bestand(table::WorkArea& jj) : jj_(jj), vorher_(tBestand) {
+  satz::KeepArea keep;
+  table::selectArea(jj.number());
+  const std::uint32_t rec = jj.recno();
+  const int ord = jj.order();
+  jj.setOrder(1);
+  for (jj.goTop(); !jj.eof(); jj.skip(1)) {
+    const std::string snr = feld(jj, "SNR");
+    if (leer(snr)) {
+      if (leererSatz(jj)) frei_.insert(jj.recno());
+      continue;
+    }
+    plaene_[snr].push_back({jj.recno(), pad(feld(jj, "POS"), 1) == "X", pad(feld(jj, "JAHR"), 4) == "GESA"});
+  }
+  jj.setOrder(ord);
+  jj.goTo(rec);
+  tBestand = this;
+}
+
+Bestand::~Bestand() { tBestand = vorher_; }
+
+Bestand* Bestand::von(const table::WorkArea& a) {
+  for (Bestand* b = tBestand; b; b = b->vorher_)
+    if (&b->jj_ == &a) return b;
+  return nullptr;
+}
+
+const std::vector<Bestand::Satz>* Bestand::plan(const std::string& snr) {
+  // (a second asset of the number finds what the first one's rebuild left)
+  if (!genommen_.insert(snr).second) return nullptr;
+  static const std::vector<Satz> keiner;
+  auto it = plaene_.find(snr);
+  return it == plaene_.end() ? &keiner : &it->second;
+}
+
+void Bestand::vorlesen(const std::vector<std::string>& snrs) {
+  server::SeekHints* h = server::seekHints(jj_.server());
+  if (!h) return;
+  std::vector<std::uint32_t> saetze;
+  for (const std::string& snr : snrs)
+    if (auto it = plaene_.find(snr); it != plaene_.end() && !genommen_.count(snr))
+      for (const Satz& s : it->second) saetze.push_back(s.nr);
+  std::size_t n = 0;
+  for (auto it = frei_.begin(); it != frei_.end() && n < snrs.size() * 2; ++it, ++n) saetze.push_back(*it);
+  h->willRead(saetze);
+}
+
+std::uint32_t Bestand::naechsterFreier() {
+  if (frei_.empty()) return 0;
+  const std::uint32_t r = *frei_.begin();
+  frei_.erase(frei_.begin());
+  return r;
+}
+
+bool Bestand::bewegt() {
+  const bool b = bewegt_;
+  bewegt_ = false;
+  return b;
 }
 
 void loeschTeilzugaenge(const std::string& snr) {

@@ -5,8 +5,9 @@
 // company's statement lines (BVK).
 //
 // MT940 as read here (one statement = :20: ... "-"):
-//   :25:BLZ/ACCOUNT            the statement account ("DEM" removed), or a
-//                              German IBAN (bank code and account from it)
+//   :25:BLZ/ACCOUNT[CUR]       the statement account ("DEM" removed), or an
+//   :25:[BIC/]IBAN[CUR]        IBAN (a German one gives bank code and
+//                              account); a currency code after it taken off
 //   :28C:nnnnn/nnn             the statement number (last 10 characters)
 //   :60F:CYYMMDDCUR0,00        opening balance: mark C/D, date, currency,
 //                              amount from position 16 (decimal comma)
@@ -67,9 +68,8 @@ constexpr std::size_t kInfoInhalt = 6 * 65;
 std::vector<StaZeile> staZeilen(std::string_view inhalt);
 
 // What of a file is read.  A statement (its :25: to the next :25:, :20:
-// or "-") whose balance cannot be read is passed over whole (the account
-// it names is not checked: the transfer takes the statements of the
-// accounts it knows, the run names the others and carries them over); a turnover whose value date or
+// or "-") whose balance cannot be read is passed over whole, and so is one
+// whose account matches no statement bank account of the run; a turnover whose value date or
 // booking date is no date, or whose amount cannot be read or does not fit
 // the statement lines, is passed over with its :86:; a statement field
 // before the first :25: too.  Each such is a fault (the file is then not
@@ -89,9 +89,36 @@ struct StaPlan {
   std::string text() const;
   std::string hinweisText() const;
 };
+// The statement bank accounts a :25: is matched against (the import run's
+// QXBVALLE records): each one's account number (BANKKTO) and the IBAN of
+// its bank record (QXBANK of its company, under its account).  A reader
+// without such a list (no QXBVALLE open) takes every account.
+struct EigenesKonto {
+  std::string nummer, iban;
+};
+struct EigeneKonten {
+  bool liste = false;  // false: every account is taken
+  std::vector<EigenesKonto> konten;
+};
+
+// The statement account of a :25:.  Banks write "BLZ/ACCOUNT" (an old
+// "DEM" removed), an IBAN, or "BIC/IBAN"; either may be followed by the
+// account's currency code.  An IBAN is taken as the number of the bank
+// account whose IBAN it is; a German one else as its bank code and account.
+struct AuszugsKonto {
+  std::string blz, nummer;  // as the work table holds them
+  std::string waehrung;     // the currency code after the account, or ""
+  std::string name;         // the account as the notices name it
+  bool bekannt = true;      // one of the list's accounts (always without a list)
+};
+AuszugsKonto auszugsKonto(const std::string& inhalt, const EigeneKonten& eigene);
+
 // A statement whose balances are in another currency than waehrung (the
-// account's) is passed over whole, naming both.
-StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const std::string& waehrung = "EUR");
+// account's), or than the currency after its account, is passed over
+// whole, naming both; so is one of an account that none of the list's
+// bank accounts is, naming it.
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const std::string& waehrung = "EUR",
+                   const EigeneKonten& eigene = {});
 
 // The next subfield of the :86: text the reader is parsing: its value;
 // the text goes on at the following subfield.

@@ -344,10 +344,10 @@ TEST_F(Auszug, AFileWithoutAReadableStatementIsRefusedAndStays) {
   }
 }
 
-// The reader checks no account: a statement of an account that no
-// statement bank account names is read like any other, without a word
-// (the run names it when no transfer takes it).
-TEST_F(Auszug, AStatementOfAnUnknownAccountIsReadLikeAnyOther) {
+// In the import run (QXBVALLE open) a statement of an account that no
+// statement bank account is, is passed over naming the account; its file
+// stays in the folder, so the next run takes it once the account is there.
+TEST_F(Auszug, AStatementOfAnUnknownAccountIsRefusedNamingIt) {
   {
     table::KeepArea keep;
     ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBVALLE"), win_));
@@ -364,11 +364,78 @@ TEST_F(Auszug, AStatementOfAnUnknownAccountIsReadLikeAnyOther) {
                                                        ":25:37040044/9999999", ":60F:C240301EUR0,00",
                                                        ":61:2403050305C8,00NTRF", ":62F:C240305EUR8,00", "-"})}});
   BV_STAREAD(dir);
-  EXPECT_EQ(satze({"BANKKTO", "UMSATZ"}), (std::vector<std::string>{"0532013000|7.00", "9999999|8.00"}));
-  EXPECT_TRUE(meldungen_.texte.empty()) << meldungen_.texte[0];
+  EXPECT_EQ(satze({"BANKKTO", "UMSATZ"}), (std::vector<std::string>{"0532013000|7.00"}));
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("X.STA nicht ganz eingelesen, Zeile 8: Konto 9999999 geh\x94rt zu keinem "
+                                     "Bankkonto der Kontoausz\x81ge; die Datei bleibt im Ordner."),
+            std::string::npos)
+      << meldungen_.texte[0];
   importAbschliessen();
-  EXPECT_FALSE(da("U/X.STA"));
-  EXPECT_TRUE(da("U/SIC/X.STA"));
+  EXPECT_TRUE(da("U/X.STA"));
+  table::WorkArea* alle = table::areaByAlias("BVALLE");
+  table::selectArea(alle->number());
+  table::closeArea();
+}
+
+// The account lines banks write: BIC/IBAN, BLZ/ACCOUNT or an IBAN with the
+// account's currency after it, an own account abroad known by the IBAN of
+// its bank record (its number in QXBVALLE, as the transfer matches it).  A
+// currency after the account other than the balances', and an IBAN of no
+// own account, pass the statement over naming it.
+TEST_F(Auszug, AccountLinesAreMatchedByNumberOrByTheOwnAccountsIban) {
+  {
+    table::KeepArea keep;
+    ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBVALLE"), win_));
+    fs::create_directories(dir_.path() + "/FIRMA1");
+    ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBANK"), win_ + "FIRMA1\\"));
+    table::WorkArea* alle = table::useArea(true, "DBFNTX", win_ + "QXBVALLE.DBF", "BVALLE", false);
+    ASSERT_NE(alle, nullptr);
+    for (const auto& [konto, nummer] : {std::pair{"1200", "0532013000"}, {"1220", "00234573201"}}) {
+      alle->append();
+      alle->put("KONTONR", Value(konto));
+      alle->put("BANKKTO", Value(nummer));
+      alle->put("DIRBANK", Value(win_.substr(2) + "FIRMA1\\"));
+      alle->unlock();
+    }
+    table::WorkArea* bank = table::useArea(true, "DBFNTX", win_ + "FIRMA1\\QXBANK.DBF", "BANKX", false);
+    ASSERT_NE(bank, nullptr);
+    for (const auto& [konto, iban] : {std::pair{"1200", "DE89370400440532013000"}, {"1220", "AT61 1904 3002 3457 3201"}}) {
+      bank->append();
+      bank->put("KONTONR", Value(konto));
+      bank->put("IBAN", Value(iban));
+      bank->unlock();
+    }
+    table::selectArea(bank->number());
+    table::closeArea();
+  }
+  const struct {
+    const char* zeile25;
+    const char* waehrung;
+  } auszuege[] = {
+      {"COBADEFFXXX/DE89370400440532013000", "EUR"}, {"37040044/0532013000EUR", "EUR"},
+      {"DE89370400440532013000EUR", "EUR"},          {"AT611904300234573201", "EUR"},
+      {"BKAUATWWXXX/AT611904300234573201EUR", "EUR"}, {"37040044/0532013000USD", "EUR"},
+      {"FR7630006000011234567890189", "EUR"},        {"BKAUATWWXXX/AT611904300234573202", "EUR"},
+  };
+  std::vector<std::string> z;
+  int n = 0;
+  for (const auto& a : auszuege) {
+    const std::string betrag = std::to_string(++n) + ",00";
+    for (const std::string& l : {std::string(":20:A"), ":25:" + std::string(a.zeile25),
+                                 ":60F:C240301" + std::string(a.waehrung) + "0,00", ":61:2403050305C" + betrag + "NTRF",
+                                 ":62F:C240305" + std::string(a.waehrung) + betrag, std::string("-")})
+      z.push_back(l);
+  }
+  BV_STAREAD(ordner("K", {{"K.STA", crlf(z)}}));
+  EXPECT_EQ(satze({"BANKBLZ", "BANKKTO", "UMSATZ"}),
+            (std::vector<std::string>{"00234573201|4.00", "00234573201|5.00", "37040044|0532013000|1.00",
+                                      "37040044|0532013000|2.00", "37040044|0532013000|3.00"}));
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("Zeile 33: Auszug in EUR, das Konto 0532013000 in USD; Zeile 38: Konto "
+                                     "FR7630006000011234567890189 geh\x94rt zu keinem Bankkonto der Kontoausz\x81ge; "
+                                     "Zeile 44: Konto AT611904300234573202 geh\x94rt zu keinem Bankkonto"),
+            std::string::npos)
+      << meldungen_.texte[0];
   table::WorkArea* alle = table::areaByAlias("BVALLE");
   table::selectArea(alle->number());
   table::closeArea();
@@ -870,8 +937,14 @@ TEST_F(Auszug, AUtf8FileIsRecognisedBeforeItsFieldsAreCut) {
   // "?" would begin another subfield and cut the name)
   BV_STAREAD(ordner("U8", {{"U.STA", datei("J\xC3\xBCrgen M\xC3\xBCller-Stra\xC3\x9F" "e \xE2\x82\xAC GmbH")}}));
   BV_STAREAD(ordner("L1", {{"L.STA", datei("J\xFCrgen M\xFCller-Stra\xDF" "e \x80 GmbH")}}));
+  // a letter the code page lacks becomes its base Latin letters (L with
+  // stroke, z with acute, S with acute, e with ogonek in UTF-8; OE and s
+  // with caron in Windows-1252), not a blank
+  BV_STAREAD(ordner("U9", {{"P.STA", datei("\xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x9A" "wi\xC4\x99tokrzyska")}}));
+  BV_STAREAD(ordner("L2", {{"F.STA", datei("\x8C" "uvre \x9A" "a \xE9t\xE9")}}));
   EXPECT_EQ(satze({"AGEBER"}), (std::vector<std::string>{"J\x81rgen M\x81ller-Stra\xE1" "e   GmbH",
-                                                         "J\x81rgen M\x81ller-Stra\xE1" "e   GmbH"}));
+                                                         "J\x81rgen M\x81ller-Stra\xE1" "e   GmbH",
+                                                         "L\xA2" "dz Swietokrzyska", "OEuvre sa \x82t\x82"}));
   EXPECT_TRUE(meldungen_.texte.empty()) << meldungen_.texte[0];
 }
 

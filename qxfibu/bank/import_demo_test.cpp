@@ -311,8 +311,9 @@ TEST_F(BankImportDemo, HandWrittenStatementsComeInWholeAsAnIndependentReaderRead
 // without a window asks nothing: the French and the German payer are
 // their debtors (no new bank details), the unreadable statement gives no
 // line of 0.00 (the file stays in the folder: it was not read whole), the
-// other account's turnover is carried over and named in the error log,
-// and no lock file stays in the statement folder.
+// other account's statement is passed over and named in the error log (it
+// stays with its file, not in the carry-over), and no lock file stays in
+// the statement folder.
 TEST_F(BankImportDemo, ForeignIbansPayersByIbanAndUnknownAccountsComeInWithoutABox) {
   const fs::path bank = path("QX5/FIRMA1/BANK");
   staDatei(bank / "SEPA.STA",
@@ -348,12 +349,12 @@ TEST_F(BankImportDemo, ForeignIbansPayersByIbanAndUnknownAccountsComeInWithoutAB
        "  print('rest', r['BANKKTO'].strip(), '%.2f' % r['UMSATZ'])\n"
        "import os\nprint(sorted(f for f in os.listdir(sys.argv[2]) if not os.path.isdir(sys.argv[2] + '/' + f)))\n"
        "log = ''.join(open(f, encoding='cp850').read() for f in glob.glob(sys.argv[3] + '/**/QXERROR.LOG', recursive=True))\n"
-       "print('9999999' in log, 'SEPA.STA nicht ganz eingelesen' in log)\n",
+       "print('Konto 9999999 geh\\u00f6rt zu keinem Bankkonto' in log, 'SEPA.STA nicht ganz eingelesen' in log)\n",
        (firma / "202403/QXBVK.DBF").string(), bank.string(), path("QX5").string()},
       out, true);
   EXPECT_EQ(out,
             "00030/001 12 50.00 10003 Dupont\n00030/001 12 20.00 10002 Neukunde\n"
-            "rest 0532013000 -12.50\nrest 9999999 8.00\n['SEPA.STA']\nTrue True\n")
+            "rest 0532013000 -12.50\n['SEPA.STA']\nTrue True\n")
       << out << output_;
 }
 

@@ -23,6 +23,7 @@
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
 #include "platform/os/codepage.h"
+#include "platform/os/latinbase.h"
 #include "platform/os/path.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
@@ -38,6 +39,9 @@
 #include "qxfibu/common/tabdef.h"
 
 namespace qx::fibu {
+// ISO 13616: the registry's length and the check digits (common/iban.cpp).
+bool IsValidIBAN(std::string_view iban);
+
 namespace {
 
 using lang::Value;
@@ -151,18 +155,75 @@ bool betragLesen(std::string_view rest, double& betrag, std::size_t* stellen = n
 // sign takes one of them.
 constexpr std::size_t kGanzHaben = 9, kGanzSoll = 8;
 
-// The statement account of a :25: content: bank code and account, from
-// "BLZ/ACCOUNT" ("DEM" removed) or from a German IBAN (bank code at 5 to
-// 12, account at 13 to 22, a currency code after it dropped).
-std::pair<std::string, std::string> kontoTeile(const std::string& inhalt) {
-  const std::string t = textutil::rtrim(inhalt);
-  const std::size_t s = t.find('/');
-  if (s != std::string::npos) return {t.substr(0, s), textutil::replaceAll(t.substr(s + 1), "DEM", "")};
-  std::string iban = t;
-  if (iban.size() == 25 && std::isalpha(static_cast<unsigned char>(iban[22]))) iban = iban.substr(0, 22);
-  if (iban.size() == 22 && iban.compare(0, 2, "DE") == 0 && ziffern(iban.substr(2))) return {iban.substr(4, 8), iban.substr(12)};
-  return {std::string(), t};
+bool grossBuchstaben(std::string_view s) {
+  for (char c : s)
+    if (c < 'A' || c > 'Z') return false;
+  return !s.empty();
 }
+
+// bic -> [A-Z]{6} [A-Z0-9]{2} ([A-Z0-9]{3})?
+bool bicForm(std::string_view s) {
+  if (s.size() != 8 && s.size() != 11) return false;
+  if (!grossBuchstaben(s.substr(0, 6))) return false;
+  for (char c : s.substr(6))
+    if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'A' || c > 'Z')) return false;
+  return true;
+}
+
+// A whole IBAN (its check digits right), a currency code after it taken
+// off into waehrung.
+bool ibanAb(std::string& t, std::string& waehrung) {
+  if (bank::istIban(t) && IsValidIBAN(bank::ibanText(t))) return true;
+  if (t.size() < 4 || !grossBuchstaben(std::string_view(t).substr(t.size() - 3))) return false;
+  const std::string ohne = t.substr(0, t.size() - 3);
+  if (!bank::istIban(ohne) || !IsValidIBAN(bank::ibanText(ohne))) return false;
+  waehrung = t.substr(t.size() - 3);
+  t = ohne;
+  return true;
+}
+
+bool beginnt(std::string_view s, std::string_view p);
+
+}  // namespace
+
+AuszugsKonto auszugsKonto(const std::string& inhalt, const EigeneKonten& eigene) {
+  AuszugsKonto k;
+  std::string t = textutil::rtrim(inhalt);
+  const std::size_t s = t.find('/');
+  std::string iban = s == std::string::npos ? t : t.substr(s + 1);
+  const bool istIban = (s == std::string::npos || bicForm(t.substr(0, s))) && ibanAb(iban, k.waehrung);
+  if (istIban) {
+    iban = bank::ibanText(iban);
+    k.name = iban;
+    std::string blz, kto;
+    if (bank::deutscheIbanTeile(iban, blz, kto)) k.blz = blz, k.nummer = kto;
+    else k.nummer = iban;
+    for (const EigenesKonto& e : eigene.konten)
+      if (bank::ibanGleich(e.iban, iban) && !e.nummer.empty()) {
+        k.nummer = e.nummer;
+        return k;
+      }
+  } else if (s != std::string::npos) {
+    k.blz = t.substr(0, s);
+    k.nummer = textutil::replaceAll(t.substr(s + 1), "DEM", "");
+    // a currency code after the account's last digit
+    if (k.nummer.size() > 3 && grossBuchstaben(std::string_view(k.nummer).substr(k.nummer.size() - 3)) &&
+        std::isdigit(static_cast<unsigned char>(k.nummer[k.nummer.size() - 4]))) {
+      k.waehrung = k.nummer.substr(k.nummer.size() - 3);
+      k.nummer.resize(k.nummer.size() - 3);
+    }
+    k.name = k.nummer;
+  } else {
+    k.nummer = k.name = t;
+  }
+  if (eigene.liste) {
+    k.bekannt = false;
+    for (const EigenesKonto& e : eigene.konten) k.bekannt = k.bekannt || (!e.nummer.empty() && e.nummer == k.nummer);
+  }
+  return k;
+}
+
+namespace {
 
 bool beginnt(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -201,10 +262,45 @@ table::WorkArea& zwi() {
 void setzeText(table::WorkArea& a, const char* f, std::string_view s) { text(a, f, s); }
 void setzeZahl(table::WorkArea& a, const char* f, double v) { a.put(f, Value(v)); }
 
+// The statement bank accounts of QXBVALLE, when it is open (the import
+// run): each one's number and the IBAN of its company's bank record under
+// its account.  QXBVALLE stays on its record.
+EigeneKonten eigeneKonten() {
+  EigeneKonten e;
+  table::WorkArea* alle = table::areaByAlias("BVALLE");
+  if (!alle) return e;
+  e.liste = true;
+  table::KeepArea keep;
+  const std::uint32_t stand = alle->recno();
+  std::map<std::string, std::map<std::string, std::string>> ibans;  // per company folder: account -> IBAN
+  for (std::uint32_t n = 1; n <= alle->lastRec(); ++n) {
+    alle->goTo(n);
+    const std::string dirbank = textutil::trim(feld(*alle, "DIRBANK"));
+    if (alle->deleted() || dirbank.empty()) continue;
+    auto [firma, neu] = ibans.try_emplace(dirbank);
+    if (neu) {
+      std::string ordner = PruefBackSlash(dirbank);
+      if (ordner.size() < 2 || ordner[1] != ':') ordner = varText("cQXLaufwerk") + ordner;
+      if (Qxfile(ordner + "QXBANK.DBF"))
+        if (table::WorkArea* b = table::useArea(true, "DBFNTX", ordner + "QXBANK.DBF", "BVIBANK", true, true)) {
+          for (b->goTop(); !b->eof(); b->skip(1))
+            if (!leer(feld(*b, "KONTONR")) && !leer(feld(*b, "IBAN")))
+              firma->second.try_emplace(textutil::trim(feld(*b, "KONTONR")), textutil::trim(feld(*b, "IBAN")));
+          table::selectArea(b->number());
+          table::closeArea();
+        }
+    }
+    const auto iban = firma->second.find(textutil::trim(feld(*alle, "KONTONR")));
+    e.konten.push_back({textutil::trim(feld(*alle, "BANKKTO")), iban == firma->second.end() ? std::string() : iban->second});
+  }
+  alle->goTo(stand);
+  return e;
+}
+
 // Writes one checked file into the work table.
 class StaLeser {
  public:
-  explicit StaLeser(table::WorkArea& z) : z_(z) {}
+  StaLeser(table::WorkArea& z, const EigeneKonten& eigene) : z_(z), eigene_(eigene) {}
 
   void zeile(const StaZeile& zl) {
     const std::string& l = zl.text;
@@ -234,9 +330,9 @@ class StaLeser {
     aktuell_ = z_.recno();
     anzahl_ = 0;
     auszug_.assign(1, aktuell_);
-    const auto [blz, kto] = kontoTeile(teil(l, 5));
-    if (!blz.empty()) setzeText(z_, "BANKBLZ", blz);
-    setzeText(z_, "BANKKTO", kto);
+    const AuszugsKonto k = auszugsKonto(teil(l, 5), eigene_);
+    if (!k.blz.empty()) setzeText(z_, "BANKBLZ", k.blz);
+    setzeText(z_, "BANKKTO", k.nummer);
     z_.flush();
   }
 
@@ -322,6 +418,7 @@ class StaLeser {
   }
 
   table::WorkArea& z_;
+  const EigeneKonten& eigene_;
   std::uint32_t aktuell_ = 0;
   int anzahl_ = 0;
   std::vector<std::uint32_t> auszug_;  // the current statement's records
@@ -459,8 +556,9 @@ bool utf8Text(std::string_view t) {
 // from UTF-8 when the file is valid UTF-8 (a file in an 8-bit set with any
 // letter beyond ASCII hardly is), else from the bank's 8-bit set (the
 // company INI's, Windows-1252 when it names none).
-// A character the tables' code page lacks becomes a blank, never "?",
-// which would begin a subfield of the :86:.
+// A letter the tables' code page lacks becomes its base Latin letters
+// (os::latinBase: "L" for Ł, "z" for ź), any other character it lacks a
+// blank, never "?", which would begin a subfield of the :86:.
 std::string dateiText(std::string t, const std::string& zeichensatz) {
   while (!t.empty() && (t.back() == '\x1A' || t.back() == '\0')) t.pop_back();
   const bool utf8 = utf8Text(t);
@@ -469,8 +567,10 @@ std::string dateiText(std::string t, const std::string& zeichensatz) {
   r.reserve(t.size());
   for (std::size_t i = 0; i < t.size();) {
     const char32_t c = utf8 ? os::decodeUtf8(t, i) : os::toUnicode(os::CodePage::Cp1252, static_cast<unsigned char>(t[i++]));
-    r += c < 0x80 ? static_cast<char>(c)
-                  : os::hasCharacter(os::CodePage::Cp850, c) ? static_cast<char>(os::fromUnicode(os::CodePage::Cp850, c)) : ' ';
+    if (c < 0x80) r += static_cast<char>(c);
+    else if (os::hasCharacter(os::CodePage::Cp850, c)) r += static_cast<char>(os::fromUnicode(os::CodePage::Cp850, c));
+    else if (const std::string_view basis = os::latinBase(c); !basis.empty()) r += basis;
+    else r += ' ';
   }
   return r;
 }
@@ -585,21 +685,33 @@ bool auszugsFeld(std::string_view l) {
 
 }  // namespace
 
-StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const std::string& waehrung) {
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const std::string& waehrung, const EigeneKonten& eigene) {
   StaPlan plan;
   plan.lesen.assign(zeilen.size(), false);
   const auto fehler = [&](std::size_t i, const std::string& grund) { plan.fehler.push_back({zeilen[i].zeile, grund}); };
   // one statement: its :25: at von, its lines up to bis
   const auto auszug = [&](std::size_t von, std::size_t bis) {
+    // a statement of no bank account of the run is not taken: its file
+    // stays until the clerk has the account (or takes it away)
+    const AuszugsKonto k = auszugsKonto(teil(zeilen[von].text, 5), eigene);
+    if (!k.bekannt) {
+      fehler(von, "Konto " + k.name + " geh\x94rt zu keinem Bankkonto der Kontoausz\x81ge");
+      return;
+    }
     // an account the work table cannot hold whole is not taken cut
-    if (const std::string kto = kontoTeile(teil(zeilen[von].text, 5)).second; kto.size() > feldBreite("BANKKTO")) {
-      fehler(von, "Konto " + kto + " l\x84nger als " + std::to_string(feldBreite("BANKKTO")) + " Zeichen");
+    if (k.nummer.size() > feldBreite("BANKKTO")) {
+      fehler(von, "Konto " + k.nummer + " l\x84nger als " + std::to_string(feldBreite("BANKKTO")) + " Zeichen");
       return;
     }
     for (std::size_t i = von + 1; i < bis; ++i) {
       const std::string& l = zeilen[i].text;
       if ((beginnt(l, ":60F:") || saldoTag(l)) && !saldoLesbar(l)) {
         fehler(i, "Saldo nicht lesbar");
+        return;
+      }
+      // the currency after the account is the balances'
+      if ((beginnt(l, ":60F:") || saldoTag(l)) && !k.waehrung.empty() && teil(l, 13, 3) != k.waehrung) {
+        fehler(i, "Auszug in " + textutil::rtrim(teil(l, 13, 3)) + ", das Konto " + k.name + " in " + k.waehrung);
         return;
       }
       // the statement lines hold the account's currency
@@ -729,6 +841,7 @@ void BV_STAREAD(const std::string& dirArg) {
   }
 
   const std::string zeichensatz = zeichensatzEinstellung();
+  const EigeneKonten eigene = eigeneKonten();
   for (const std::string& name : QxADir(dir + "*.STA")) {
     const auto datei = std::make_pair(dir, name);
     if (std::find(lauf.gelesen.begin(), lauf.gelesen.end(), datei) != lauf.gelesen.end()) continue;
@@ -738,14 +851,14 @@ void BV_STAREAD(const std::string& dirArg) {
       for (char& c : l.text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     QxProgressLauf();
-    const StaPlan plan = staPruefen(zeilen, kontoWaehrung());
+    const StaPlan plan = staPruefen(zeilen, kontoWaehrung(), eigene);
     if (!plan.auszuege) {
       bank::importHinweis("Kontoauszug " + os::shownPath(dir + name) + " nicht eingelesen, " + plan.text());
       continue;
     }
     if (!plan.hinweise.empty()) bank::importHinweis("Kontoauszug " + os::shownPath(dir + name) + ": " + plan.hinweisText());
     const std::uint32_t vorher = z.lastRec();
-    StaLeser leser(z);
+    StaLeser leser(z, eigene);
     for (std::size_t i = 0; i < zeilen.size(); ++i)
       if (plan.lesen[i]) leser.zeile(zeilen[i]);
     // a day of an account whose turnovers need more statement lines than

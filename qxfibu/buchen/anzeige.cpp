@@ -82,6 +82,7 @@ void Buch_SperreAuffrischen() {
   const std::string periode = p.substr(0, 6);
   bool gefunden = false;
   const std::string sperre = nachschlagen("INFO", "P0" + periode, "TEXT", [&](table::WorkArea& a) {
+    a.readCommitted();  // the lock as the file holds it now, not as cached
     gefunden = feld(a, "ART") == "P0" && feld(a, "KEY1").substr(0, 6) == periode;
     return gefunden;
   });

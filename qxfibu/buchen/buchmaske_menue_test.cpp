@@ -30,6 +30,28 @@ class BuchMaskeMenue : public MenueProgramm<OhneBuchungen<FibuProgramm>> {
     os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
     return out;
   }
+  // The form opened on March, then another program started from it with
+  // RUNSHELL (the parameter line in R:\ANDERER.TXT, the program named by
+  // the expression `programm`) sets the period's lock; the booking the
+  // clerk then saves is refused with the lock's reason, and nothing reaches
+  // the journal.
+  void gesperrtWaehrendDieMaskeOffenIst(const std::string& programm) {
+    auto dump = [](const char* datei) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump() + CHR(10) + Variable2Text(GuiTestLog()), 'R:\\") +
+             datei + "', .F.)\"}";
+    };
+    const std::string schritte =
+        buchungserfassung("14032024") + ", " + dump("VORHER.TXT") +
+        ", {\"EVAL\", \"QxStrfile(STR(RUNSHELL(QxMemoRead('R:\\ANDERER.TXT'), " + programm + "), 3), "
+        "'R:\\ANDERER.ERG', .F.)\"}, \"4930\", 13, \"1200\", 13, \"119\", 13, {\"CLICK\", \"Speichern\"}, " +
+        dump("ABGELEHNT.TXT") + ", 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_NE(read("VORHER.TXT").find("caption=\"Periode 2024/03  offen\""), std::string::npos) << read("VORHER.TXT");
+    EXPECT_EQ(read("ANDERER.ERG"), "  0");
+    EXPECT_NE(read("ABGELEHNT.TXT").find("Periode ist gesperrt, Eingabe nicht M\x94glich !"), std::string::npos)
+        << read("ABGELEHNT.TXT");
+    EXPECT_EQ(journal(), "") << output_;
+  }
 };
 
 TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
@@ -125,21 +147,33 @@ TEST_F(BuchMaskeMenue, APeriodLockedByAnotherProgramWhileTheFormIsOpenRefusesThe
   os::test::writeFile(dir_ / "ANDERER.TXT",
                       qxevalParameter({"QXSEEK('INFO', 1, 'P0202403'), VerwPer_sperren(), INFO->TEXT"}, "R:\\TEMP\\"));
   os::test::writeFile(dir_ / "QXEVAL.TXT", qxevalProgram());
-  auto dump = [](const char* datei) {
-    return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump() + CHR(10) + Variable2Text(GuiTestLog()), 'R:\\") + datei +
-           "', .F.)\"}";
-  };
-  const std::string schritte =
-      buchungserfassung("14032024") + ", " + dump("VORHER.TXT") +
-      ", {\"EVAL\", \"QxStrfile(STR(RUNSHELL(QxMemoRead('R:\\ANDERER.TXT'), QxMemoRead('R:\\QXEVAL.TXT')), 3), "
-      "'R:\\ANDERER.ERG', .F.)\"}, \"4930\", 13, \"1200\", 13, \"119\", 13, {\"CLICK\", \"Speichern\"}, " +
-      dump("ABGELEHNT.TXT") + ", 27";
-  ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-  EXPECT_NE(read("VORHER.TXT").find("caption=\"Periode 2024/03  offen\""), std::string::npos) << read("VORHER.TXT");
-  EXPECT_EQ(read("ANDERER.ERG"), "  0");
-  EXPECT_NE(read("ABGELEHNT.TXT").find("Periode ist gesperrt, Eingabe nicht M\x94glich !"), std::string::npos)
-      << read("ABGELEHNT.TXT");
-  EXPECT_EQ(journal(), "") << output_;
+  gesperrtWaehrendDieMaskeOffenIst("QxMemoRead('R:\\QXEVAL.TXT')");
+}
+
+// The same with the lock written by a program that does not move the
+// table's change mark (python3-dbf writes the period's record in place and
+// nothing else, as older releases and other dBase tools do), started from
+// the form with RUNSHELL: the save reads the period's record from the file
+// and refuses the booking; nothing is written to the journal.
+TEST_F(BuchMaskeMenue, APeriodLockedByAProgramThatDoesNotMoveTheMarkRefusesTheBooking) {
+  std::string probe;
+  if (os::test::runProgram({"/usr/bin/python3", "-c", "import dbf"}, probe, false) != 0)
+    GTEST_SKIP() << "python3-dbf is not installed";
+  env_.set("QX_GUI", "headless");
+  demoFirma();
+  os::test::writeFile(dir_ / "SPERRE.PY",
+                      "#!/usr/bin/python3\n"
+                      "import sys, dbf\n"
+                      "t = dbf.Table(sys.argv[1], codepage='cp850')\n"
+                      "t.open(dbf.READ_WRITE)\n"
+                      "for r in t:\n"
+                      "    if r.art == 'P0' and r.key1.strip() == '202403':\n"
+                      "        with r:\n"
+                      "            r.text = 'J'\n"
+                      "t.close()\n");
+  std::filesystem::permissions(dir_ / "SPERRE.PY", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  os::test::writeFile(dir_ / "ANDERER.TXT", dir_ / "QX5/FIRMA1/QXINFO.DBF");
+  gesperrtWaehrendDieMaskeOffenIst("'R:\\SPERRE.PY'");
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ bool periodePruefen(table::WorkArea& buch, const std::string& periode) {
   const Value r = QXSEEK("INFO", 1, Value("P0" + periode));
   if ((r.isText() && r.text() == kEofMarker) || feld(*info, "ART") != "P0" || feld(*info, "KEY1").substr(0, 6) != periode)
     return ablehnen("Die Periode " + periode + " ist nicht angelegt.");
+  // The lock as the file holds it now (a program that does not move the
+  // table's change mark may have set it since the record was read).
+  info->readCommitted();
   const std::string sperre = feld(*info, "TEXT");
   if (PerGesperrt(sperre) && GetPeriodenSperre().rfind("X", 0) != 0)
     return ablehnen("Die Periode " + periode + " ist gesperrt.");
@@ -1145,6 +1148,10 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   const std::string cSH = cSHText.empty() ? std::string("SH") : std::string(cSHText);
   if (!variablenPruefen()) return false;
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCHADD");
+  // a reversal a program killed in the folder left half done is finished
+  // first, so the booking's totals start from the journal's (the
+  // reversal's, called by name; a look at one file when there is none)
+  if (!tGruppe && !buch.server() && lang::isFunction("StorNachholen")) lang::callFunction("StorNachholen", {});
   // On the database server the booking is one unit from its first read
   // (a line kept for a group's write has the group's): the checks' reads
   // of the chart, the codes and the totals are its transaction's, and a

@@ -73,6 +73,8 @@ int OPENPERIODE(int jahr, int monat, std::string_view periodeText) {
   // the bookings a killed program left in flight are finished first (the
   // booking subsystem's, called by name)
   if (lang::isFunction("buchAddNachholen")) lang::callFunction("buchAddNachholen", {});
+  // and a reversal a killed program left unfinished (the reversal's)
+  if (lang::isFunction("StorNachholen")) lang::callFunction("StorNachholen", {});
   opendbf("QXKTOSUM", "S_KTOSUM");
   opendbf("QXKTOSUM", "H_KTOSUM");
   return 0;

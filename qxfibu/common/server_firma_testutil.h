@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,15 @@
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
+
+// The round trips a program counted into the file QX_TEST_ROUND_TRIPS
+// names: its last line's (-1 when there is none).
+inline long long rundreisen(const std::filesystem::path& datei) {
+  std::ifstream in(datei);
+  long long a = -1;
+  for (long long x, y; in >> x >> y;) a = x;
+  return a;
+}
 
 class ServerKopie : public FibuDemo {
  protected:

@@ -8,6 +8,12 @@
 // the periods that could not be read and the files that could not be
 // written.
 //
+// The periods proposed are the clerk's working period, unless the clerk
+// confirmed other ones in this form before: the form's confirmation writes
+// [WERTE] PERIODE-GEWAEHLT "J" for periods other than the working period,
+// "N" for it; "N" proposes the working period, "J" (and a file without the
+// key, written by hand) PERIODE-VON and PERIODE-BIS.
+//
 // LETZTER-EXPORT moves only when every account file was written: the
 // account files' header already sees the new date in cLetzterExport, but
 // the settings file keeps the old one until they are all in place, so a
@@ -32,6 +38,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/common/feldwert.h"
@@ -190,9 +197,12 @@ int QxVerarbeitungSchnittstelleDatev() {
 
   const std::string datum = textVar("cp_datum");
   const std::string jahr = datum.size() >= 4 ? datum.substr(datum.size() - 4) : std::string();
-  // the clerk's working period proposed (the register's latest without one)
-  if (textVar("cVPeriode").empty()) varSetzen("cVPeriode", Value(arbeitsPeriode()));
-  if (textVar("cBPeriode").empty()) varSetzen("cBPeriode", Value(textVar("cVPeriode")));
+  // the clerk's working period proposed (the register's latest without
+  // one), unless the clerk chose other periods here before
+  const std::string arbeit = arbeitsPeriode();
+  const bool gewaehlt = textutil::trim(textVon(INIFind(dbi, Value("WERTE"), "PERIODE-GEWAEHLT"))) != "N";
+  if (!gewaehlt || textVar("cVPeriode").empty()) varSetzen("cVPeriode", Value(arbeit));
+  if (!gewaehlt || textVar("cBPeriode").empty()) varSetzen("cBPeriode", Value(textVar("cVPeriode")));
   if (textVar("cDatevLaufwerk").empty()) {
     varSetzen("cDatevLaufwerk", Value("C:\\QXFIBU\\DATEV\\"));
     varSetzen("cDatevDatei", Value("FIBU_DATEN_DATEV_" + jahr));
@@ -217,6 +227,13 @@ int QxVerarbeitungSchnittstelleDatev() {
   }
 
   for (const Einstellung& e : kWerte) dbi = INISet(dbi, Value("WERTE"), e.key, varWert(e.var));
+  // periods other than the working period are the clerk's choice
+  const auto periode = [](const std::string& t) {
+    const std::string p = periodeAusEingabe(t);
+    return p.empty() ? ohne(t, "/") : p;
+  };
+  const bool anders = periode(textVar("cVPeriode")) != periode(arbeit) || periode(textVar("cBPeriode")) != periode(arbeit);
+  dbi = INISet(dbi, Value("WERTE"), "PERIODE-GEWAEHLT", Value(anders ? "J" : "N"));
   INIWrite(dbi, kDbi);
 
   // a period typed "2024/05", "05/2024" or "202405"
@@ -233,7 +250,7 @@ int QxVerarbeitungSchnittstelleDatev() {
   const std::string probe = laufwerk + basis + "_BUCH_001.DBF";
   strfile("ok", probe, false);
   if (!Qxfile(probe)) {
-    meldung("Datei " + probe + " kann nicht angelegt werden !");
+    meldung("Datei " + os::shownPath(probe) + " kann nicht angelegt werden !");
     return 0;
   }
   if (!Qxfile(firmaVerzeichnis() + "QXDATEV.INI")) {

@@ -31,9 +31,11 @@ class DatevCsv : public DefinitionDemo {
   }
   std::string datei(const std::string& name) const { return path("QX5/FIRMA1/DATEV/" + name).string(); }
   // The export confirmed in its form (after the texts of vorher) on the
-  // working date 15.04.2024; the message box answered.
+  // working date 15.04.2024; the message box answered.  The periods of the
+  // settings are the clerk's choice (March 2024, unless vorher sets others).
   std::vector<std::string> exportieren(const std::string& vorher = ".T.") {
-    return evalM({"cp_datum := '15.04.2024', c_hwahl := 'W/6', " + vorher +
+    return evalM({"cp_datum := '15.04.2024', c_hwahl := 'W/6', INIWrite(INISet(INIRead('QxVerarbeitungDATEV.DBI'), "
+                  "'WERTE', 'PERIODE-GEWAEHLT', 'J'), 'QxVerarbeitungDATEV.DBI'), " + vorher +
                   ", GuiTestScript({{'CLICK', 'Exportieren'}, 13}), QxVerarbeitungSchnittstelleDatev()"});
   }
   std::string dbi() const { return os::test::readFile(path("QX5/FIRMA1/QxVerarbeitungDATEV.DBI").string()); }

@@ -110,6 +110,23 @@ TEST_F(DatevFelder, TheAutomaticAccountsAreMarkedByTheirDATEVNumber) {
   pruefe(faelle);
 }
 
+// Every account a tax key of the demo names (its discount account TEXT4,
+// its tax account TEXT5, its EU tax account in TEXT7) is one of DATEV's
+// automatic accounts, so no booking on it goes out with a tax code: the
+// 7 % discount accounts as their 19 % twins.
+TEST_F(DatevFelder, EveryTaxAndDiscountAccountOfTheDemosKeysIsAnAutomaticAccount) {
+  const std::vector<Fall> faelle = {
+      {"cOhne := '', nKonten := 0, INFO->(DBEVAL({|| AEVAL({INFO->TEXT4, INFO->TEXT5, LEFT(INFO->TEXT7, 7)}, "
+       "{|k| IF(EMPTY(k), nil, (nKonten++, QXSEEK('KTO', 1, PADR(k, 7)), "
+       "IF(KTO->(EOF()) .OR. KTO->DATEVAUTO <> 'J', cOhne += TRIM(k) + ' ', nil)))})}, {|| INFO->ART == 'ST'})), "
+       "cOhne + STR(nKonten, 3)",
+       "\" 14\""},
+      {"DATEV_GetDatevSteuerSchl('8731   ', '10000  ', '2')", "\"\""},
+      {"DATEV_GetDatevSteuerSchl('70000  ', '3731   ', '8')", "\"\""},
+  };
+  pruefe(faelle);
+}
+
 // The pickers: Enter takes the code of the cursor's row from QXDATEV.INI's
 // list into the form's variable, Esc leaves it as it was.
 TEST_F(DatevFelder, ThePickersTakeTheChosenRowAndEscapeKeepsTheValue) {

@@ -33,5 +33,33 @@ TEST_F(DatevVorschlag, TheFormProposesTheClerksWorkingPeriod) {
   }
 }
 
+// The demo's settings keep March 2024 as no clerk's choice: the form
+// proposes the working period (2024/08).  Periods the clerk confirms in
+// the form other than the working period are proposed again, whatever the
+// working period then; the working period confirmed lets the proposal
+// follow it again.
+TEST_F(DatevVorschlag, TheProposalFollowsTheWorkingPeriodUnlessTheClerkChoseAnother) {
+  const auto arbeit = [](const char* p) {
+    return std::string("cp_sbnr := '001', cp_datum := '15.09.2024', c_hwahl := 'W/6', aSb := GetSBBuchInfo(), "
+                       "INISet(aSb, 'BUCHEN', 'AKT-PERIODE', '") + p + "'), SetSBBuchInfo(aSb)";
+  };
+  const auto vorschlag = [&](const char* periode, const std::string& dann) {
+    evalM({arbeit(periode) + ", GuiTestScript({{'EVAL', \"QxStrfile(cVPeriode + '|' + cBPeriode, 'R:\\VOR.TXT', .F.)\"}" +
+           dann + "}), QxVerarbeitungSchnittstelleDatev()"});
+    return os::test::readFile(path("VOR.TXT").string());
+  };
+  const std::string waehlen = ", {'EVAL', \"cVPeriode := '2024/05', cBPeriode := '2024/06'\"}, {'CLICK', 'Exportieren'}, 13";
+  const std::string bestaetigen = ", {'CLICK', 'Exportieren'}, 13";
+  EXPECT_EQ(vorschlag("202408", ", 27"), "2024/08|2024/08") << output_;
+  EXPECT_EQ(vorschlag("202408", waehlen), "2024/08|2024/08") << output_;
+  EXPECT_EQ(vorschlag("202409", bestaetigen), "2024/05|2024/06") << output_;
+  EXPECT_EQ(vorschlag("202410", ", 27"), "2024/05|2024/06") << output_;
+  // the working period confirmed: the proposal follows it again
+  EXPECT_EQ(vorschlag("202410", ", {'EVAL', \"cVPeriode := '2024/10', cBPeriode := '2024/10'\"}" + bestaetigen),
+            "2024/05|2024/06")
+      << output_;
+  EXPECT_EQ(vorschlag("202411", ", 27"), "2024/11|2024/11") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

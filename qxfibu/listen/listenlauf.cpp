@@ -6,6 +6,7 @@
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -105,6 +106,29 @@ ListenExcelTabelle::ListenExcelTabelle(ListenExcel& x) {
   excel_->commit();
   lang::setVariable("cStartNr", Value(zeile(2)));
   strfile("USE " + x.datei + "\r\n", x.script, false);
+}
+
+void ListenExcelTabelle::zeilenKopieren(bool gruppen, const std::function<void()>& gruppenWechsel) {
+  Value stelleV;
+  lang::tryGetVariable("nSumStelle", stelleV);
+  const std::size_t stelle = stelleV.isNumber() && stelleV.asInt() > 0 ? static_cast<std::size_t>(stelleV.asInt()) : 1;
+  const int fKonto = werte_->fieldPos("KONTONR");
+  auto gruppeVon = [&] {
+    const Value k = werte_->get(fKonto);
+    return k.isText() ? k.text().substr(0, stelle) : std::string();
+  };
+  werte_->goTop();
+  std::string gruppe = werte_->eof() ? std::string() : gruppeVon();
+  for (; !werte_->eof(); werte_->skip(1)) {
+    if (gruppen && gruppeVon() != gruppe) {
+      gruppe = gruppeVon();
+      gruppenWechsel();
+    }
+    excel_->append();
+    table::selectArea("EXCEL");
+    SATZCOPY("ZWIWERTE");
+    excel_->commit();
+  }
 }
 
 ListenExcelTabelle::~ListenExcelTabelle() {

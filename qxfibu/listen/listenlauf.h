@@ -64,6 +64,11 @@ class ListenExcelTabelle {
   table::WorkArea& excel() const { return *excel_; }
   // The row number of the record `plus` places behind the table's last.
   std::string zeile(int plus) const { return std::to_string(excel_->lastRec() + plus); }
+  // The data rows: every ZWIWERTE record copied into EXCEL in turn.  With
+  // gruppen, before a record whose first nSumStelle characters of KONTONR
+  // (1 when unset) differ from the group's before, gruppenWechsel runs
+  // (the subtotal of that group).  REQUIRES: true.
+  void zeilenKopieren(bool gruppen, const std::function<void()>& gruppenWechsel);
 
  private:
   table::WorkArea* werte_ = nullptr;

@@ -13,7 +13,6 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
-#include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -51,7 +50,6 @@ int ListePerVer_excel() {
 
   ListenExcelTabelle tabelle(x);
   if (!tabelle) return 0;
-  table::WorkArea* werte = &tabelle.werte();
   table::WorkArea* excel = &tabelle.excel();
   auto zeilen = [&](int plus) { return tabelle.zeile(plus); };
 
@@ -59,12 +57,7 @@ int ListePerVer_excel() {
   strfile(erweitert(ini, "PKOPF"), script, true);
 
   const bool sachkonten = textVar("cKTOArt").rfind("S", 0) == 0;
-  Value stelleV;
-  lang::tryGetVariable("nSumStelle", stelleV);
-  const std::size_t stelle = stelleV.isNumber() && stelleV.asInt() > 0 ? static_cast<std::size_t>(stelleV.asInt()) : 1;
-  const int fKonto = werte->fieldPos("KONTONR");
   const int fBez = excel->fieldPos("KONTOBEZ");
-  auto gruppeVon = [&] { return text(werte->get(fKonto)).substr(0, stelle); };
   auto zwischensumme = [&] {
     excel->append();
     lang::setVariable("cZeileNr", Value(zeilen(1)));
@@ -73,20 +66,11 @@ int ListePerVer_excel() {
     strfile(erweitert(ini, "ZWISCHENSUMME", textVar("cStartNr"), textVar("cEndeNr")), script, true);
   };
 
-  werte->goTop();
-  std::string gruppe = werte->eof() ? std::string() : gruppeVon();
-  for (; !werte->eof(); werte->skip(1)) {
-    if (sachkonten && gruppeVon() != gruppe) {
-      gruppe = gruppeVon();
-      lang::setVariable("cEndeNr", Value(zeilen(1)));
-      zwischensumme();
-      lang::setVariable("cStartNr", Value(zeilen(2)));
-    }
-    excel->append();
-    table::selectArea("EXCEL");
-    SATZCOPY("ZWIWERTE");
-    excel->commit();
-  }
+  tabelle.zeilenKopieren(sachkonten, [&] {
+    lang::setVariable("cEndeNr", Value(zeilen(1)));
+    zwischensumme();
+    lang::setVariable("cStartNr", Value(zeilen(2)));
+  });
   lang::setVariable("cEndeNr", Value(zeilen(1)));
   if (sachkonten) zwischensumme();
   lang::setVariable("cGesamt", INIFind(ini, Value("EXCEL"), "GESAMT"));

@@ -13,7 +13,6 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
-#include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -62,19 +61,13 @@ int ListeSuSa_excel() {
 
   ListenExcelTabelle tabelle(x);
   if (!tabelle) return 0;
-  table::WorkArea* werte = &tabelle.werte();
   table::WorkArea* excel = &tabelle.excel();
   auto zeilen = [&](int plus) { return Value(tabelle.zeile(plus)); };
 
   strfile(erweitert(ini, "KOPF"), script, true);
   strfile(erweitert(ini, "PKOPF"), script, true);
 
-  Value stelleV;
-  lang::tryGetVariable("nSumStelle", stelleV);
-  const std::size_t stelle = stelleV.isNumber() && stelleV.asInt() > 0 ? static_cast<std::size_t>(stelleV.asInt()) : 1;
-  const int fKonto = werte->fieldPos("KONTONR");
   const int fBez = excel->fieldPos("KONTOBEZ");
-  auto gruppeVon = [&] { return text(werte->get(fKonto)).substr(0, stelle); };
   auto zwischensumme = [&](bool erweitern) {
     lang::setVariable("cEndeNr", zeilen(1));
     excel->append();
@@ -84,19 +77,10 @@ int ListeSuSa_excel() {
     if (!laender) strfile(erweitern ? erweitert(ini, "ZWISCHENSUMME") : vorlage(ini, "ZWISCHENSUMME"), script, true);
   };
 
-  werte->goTop();
-  std::string gruppe = werte->eof() ? std::string() : gruppeVon();
-  for (; !werte->eof(); werte->skip(1)) {
-    if (!laender && gruppeVon() != gruppe) {
-      gruppe = gruppeVon();
-      zwischensumme(true);
-      lang::setVariable("cStartNr", zeilen(2));
-    }
-    excel->append();
-    table::selectArea("EXCEL");
-    SATZCOPY("ZWIWERTE");
-    excel->commit();
-  }
+  tabelle.zeilenKopieren(!laender, [&] {
+    zwischensumme(true);
+    lang::setVariable("cStartNr", zeilen(2));
+  });
   // The last group's subtotal, expanded like every other one.
   zwischensumme(true);
   strfile(erweitert(ini, "GESAMT"), script, true);

@@ -147,8 +147,13 @@ bool instanz(const std::string& firma, const std::string& aufruf) {
     QxError("Nachtlauf " + firma + ": kein Anmeldenachweis f\x81r die Instanz, nicht gestartet.");
     return false;
   }
+  // The instance works in the run's temp folder where the start named one;
+  // without /TEMP= it would take \QX5\TEMP on drive C:.
+  const std::string temp = satz::upper(satz::publicText("CP_START")).find("/TEMP=") != std::string::npos
+                               ? "/TEMP=" + satz::publicText("cQXTemp")
+                               : std::string();
   const std::string start = "/D=" + satz::publicText("cQXLaufwerk") + "/P=" + satzNr + "/PS=" + sb + "/GRUPPE=" + gruppe +
-                            nachweis + "/F=" + firma + "/X=" + aufruf;
+                            nachweis + temp + "/F=" + firma + "/X=" + aufruf;
   os::ProcessResult p = os::restartProgram({start}, {"QX_GUI_SCRIPT"}, {"QX_GUI=headless"});
   if (!p.started) {
     QxError("Nachtlauf " + firma + ": Instanz nicht gestartet (" + p.error + ")");

@@ -53,7 +53,12 @@ TEST_F(NachtLaufTest, OneInstancePerCompanyRunsTheStepsUnattended) {
   }
   // without its field list the data export stops
   std::filesystem::remove(dir_ / "QX5/FIRMA1/QXEXCEL_EXPORT.INI");
+  // drive C: the test's own: the instances work in the run's temp folder,
+  // not in C:\QX5\TEMP
+  env_.set("QX_DRIVE_C", dir_ / "c");
+  std::filesystem::create_directories(dir_ / "c");
   ASSERT_EQ(run("/X=NachtLauf()", "GuiTestScript({\"demo\", 13})"), 0) << output_;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c/QX5/TEMP"));
   const std::string d = display();
   EXPECT_NE(d.find("NACHTLAUF FIRMA1 \rAbschlusslauf:"), std::string::npos) << d << output_;
   EXPECT_NE(d.find("\rR\x81" "ck-OP Werte ermitteln:  ab 2024 ok"), std::string::npos) << d;

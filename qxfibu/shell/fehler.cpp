@@ -29,6 +29,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/claim.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
@@ -78,8 +79,7 @@ std::string claimReport(const std::string& prefix) {
     const std::string name = prefix + num + ".TXT";
     if (Qxfile(name)) continue;
     std::error_code ec;
-    os::File f = os::File::open(name, os::Access::ReadWrite, os::Share::Shared, os::Disposition::CreateNew, ec);
-    if (f.isOpen()) return name;
+    if (os::claimNewFile(name, ec)) return name;
   }
   return prefix + "100.TXT";
 }

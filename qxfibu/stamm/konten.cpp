@@ -320,6 +320,9 @@ void liste(bool kredi) {
 }
 
 // The payment-code field: on F7 the payment codes, the chosen one taken.
+// The payment code's field: F7 lists the codes; the code taken (or the
+// old one, after Esc) is shown and the cursor stays in the field (4), so
+// the clerk's next key goes on from there.
 int zahlkode(const char* alias) {
   if (lkey() != kF7) return 0;
   QXSEEK("INFO", 1, Value("ZK"));
@@ -329,7 +332,7 @@ int zahlkode(const char* alias) {
     schreiben(feldZiel(std::string(alias) + "->ZKODE"), Value(textutil::rtrim(feld(info, "KEY1"))));
   }
   setLkey(0);
-  return 0;
+  return kBleiben;
 }
 
 // A rebate line of the debtor in cKontoNr: 28 new, -1 change, -4 delete.

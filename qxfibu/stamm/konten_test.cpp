@@ -3,6 +3,9 @@
 // bank record, journal lines), which numbers are refused (empty, taken by
 // any kind, a renumbering onto a taken number or of an account in use) and
 // that a refused save leaves the records as they were.
+#include <fstream>
+#include <iterator>
+
 #include "qxfibu/stamm/definition/definition_testutil.h"
 
 namespace qx::fibu::test {
@@ -91,6 +94,38 @@ TEST_F(Konten, AClerkAddsADebtorWithBankDetailsAndChangesIt) {
   std::string out;
   os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
   EXPECT_EQ(out, "1|1|1|D|Potsdam|DE89370400440532013000|COBADEFFXXX|True|True|Neu Handel GmbH\n");
+}
+
+// F7 in the payment code's field lists the codes; the code taken with
+// Enter (the second, by Down) is shown in the field and the cursor stays
+// there: what the clerk types next replaces it (Ctrl+A, "Z10"), and the
+// consolidation field after it stays empty.  Esc in the list keeps the
+// code the field had and the cursor as well.
+TEST_F(Konten, ThePaymentCodeTakenFromTheListKeepsTheCursorInItsField) {
+  struct Fall {
+    const char* name;
+    const char* liste;
+    const char* zuerst;
+  } const faelle[] = {{"taken with Enter", "65576, 13", "002"}, {"left with Esc", "27", "S01"}};
+  int nr = 20;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string konto = "100" + std::to_string(nr++);
+    auto r = laufen(
+        {kVorher,
+         "GuiTestScript({65648, " +
+             maske({konto, "Liste GmbH", "", "", "", "", "DE", "", "", ""}, "") + "\"S01\", 65654, " + f.liste +
+             ", {\"EVAL\", \"QxStrfile(DKTO->ZKODE, 'R:\\QX5\\TEMP\\ZK.TXT', .F.)\"}, 1, \"Z10\", 13, "
+             "{\"CLICK\", \"Speichern\"}, 27})",
+         "QxVerwDebitor()",
+         "QXSEEK('KTO', 1, '" + konto + "'), TRIM(KTO->ZKODE) + '|' + TRIM(KTO->KONSONR) + '|' + TRIM(KTO->KONTOBEZ)"});
+    ASSERT_GE(r.size(), 1u) << output_;
+    std::ifstream in(path("QX5/TEMP/ZK.TXT"));
+    std::string zuerst((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    zuerst.erase(zuerst.find_last_not_of(' ') + 1);
+    EXPECT_EQ(zuerst, f.zuerst) << output_;
+    EXPECT_EQ(r.back(), "\"Z10||Liste GmbH\"") << output_;
+  }
 }
 
 // The mask's last field is the VAT identification number of the address,

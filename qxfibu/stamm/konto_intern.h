@@ -28,6 +28,9 @@ using lang::Value;
 
 inline constexpr int kEsc = 27;
 inline constexpr int kF7 = -6;
+// The code of a field's after-input routine that keeps the cursor in the
+// field and shows the mask's values afresh.
+inline constexpr int kBleiben = 4;
 
 // feld, leer, pad, lkey, textVar: qxfibu/common/feldwert.h.
 

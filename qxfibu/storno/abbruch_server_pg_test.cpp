@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,46 @@ TEST_P(StornoServer, KilledAtEachStepTheRerunEndsAsOneRun) {
       if (HasFailure()) break;
     }
     EXPECT_GT(getoetet, 20) << "the run was not killed at its steps";
+  });
+}
+
+// The reversal run of 60 plain lines on the server goes in parts: its round
+// trips (those of the marking, made alone in a program of its own, taken
+// off) stay below 25 a line (before, some 57 a line: every line's reads,
+// locks and writes a statement at a time, and a commit a line), and the
+// totals left are those hledger rebuilds from the journal.
+class StornoSaetzeServer : public OhneBuchungen<ServerKopie> {};
+
+TEST_F(StornoSaetzeServer, APlainRunGoesInPartsAFewRoundTripsALine) {
+  constexpr int kZeilen = 60;
+  aufServer([&] {
+    const auto b = eval({kBuchen, "nErste := BUCH->(LASTREC()) + 1, AEVAL(ARRAY(" + std::to_string(kZeilen) +
+                                      "), {|x, i| IF(i % 2 == 0, (cStSH := 'H', buchAdd('SA', '1200', '8400', 119 + i, "
+                                      "'3', ROUND((119 + i) * 19 / 119, 2), 'R', '', 0)), (cStSH := 'S', buchAdd('SA', "
+                                      "'4200', '1200', 238 + i, '9', ROUND((238 + i) * 19 / 119, 2), 'M', '', 0)))}), "
+                                      "LTRIM(STR(nErste)) + ' ' + LTRIM(STR(BUCH->(LASTREC())))"});
+    ASSERT_EQ(b.size(), 2u) << output_;
+    const std::string erste = b[1].substr(1, b[1].find(' ') - 1);
+    ASSERT_EQ(std::atoi(b[1].c_str() + b[1].find(' ') + 1) - std::atoi(erste.c_str()) + 1, kZeilen) << b[1];
+    const std::string markieren = "AEVAL(ARRAY(" + std::to_string(kZeilen) + "), {|x, i| BUCH->(DBGOTO(" + erste +
+                                  " + i - 1)), STOR_DEF(-5)}), .T.";
+    const std::string zaehler = (std::filesystem::path(srv_.path()) / "fahrten.txt").string();
+    ASSERT_EQ(evalMit({"QX_TEST_ROUND_TRIPS=" + zaehler}, {kStornoForm, markieren}).size(), 2u) << output_;
+    const long long marken = rundreisen(zaehler);
+    const auto r = evalMit({"QX_TEST_ROUND_TRIPS=" + zaehler},
+                           {kStornoForm, markieren, "GuiTestScript({13, 13}), STR(STOR_DEF(-7), 2)",
+                            "nB := 0, BUCH->(DBEVAL({|| nB := nB + 1}, {|| RECNO() >= " + erste +
+                                " .AND. !EMPTY(SOLL)})), LTRIM(STR(nB))"},
+                           300);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r[2], "\"10\"") << output_;
+    EXPECT_EQ(r[3], "\"0\"") << "lines not removed";
+    const long long lauf = rundreisen(zaehler) - marken;
+    EXPECT_GT(marken, 0);
+    EXPECT_LT(lauf, 25 * kZeilen) << lauf << " round trips for " << kZeilen << " lines";
+    std::printf("the reversal of %d lines on the server: %lld round trips\n", kZeilen, lauf);
+    const std::string hl = hledgerAufServer({"202403"});
+    EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
   });
 }
 

@@ -27,6 +27,17 @@ class StornoAbbruch : public OhneBuchungen<StornoDemo> {
     return stornoStand(eval(stornoStandTexte), os::test::readFile(path("QX5/FIRMA1/QXSTORNO.TXT").string()),
                        os::test::readFile(path("QX5/FIRMA1/202403/QXSTORNO.LAU").string()), a_, b_);
   }
+  // The bookings: an earlier line that stays, then the two to reverse (a_,
+  // b_); the company then kept as the template of every kill.
+  void buchungenAnlegen() {
+    auto p = eval({kBuchen, stornoBuchungen[0], stornoBuchungen[1], stornoBuchungen[2]});
+    ASSERT_EQ(p.size(), 4u) << output_;
+    a_ = p[2].substr(1, p[2].size() - 2);
+    b_ = p[3].substr(1, p[3].size() - 2);
+    ASSERT_NE(a_, "-");
+    ASSERT_NE(b_, "-");
+    std::filesystem::copy(path("QX5/FIRMA1"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  }
   void vorlageHerstellen() {
     std::filesystem::remove_all(path("QX5/FIRMA1"));
     std::filesystem::copy(path("VORLAGE"), path("QX5/FIRMA1"), std::filesystem::copy_options::recursive);
@@ -35,14 +46,8 @@ class StornoAbbruch : public OhneBuchungen<StornoDemo> {
 };
 
 TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
-  // the bookings: an earlier line that stays, then the two to reverse
-  auto p = eval({kBuchen, stornoBuchungen[0], stornoBuchungen[1], stornoBuchungen[2]});
-  ASSERT_EQ(p.size(), 4u) << output_;
-  a_ = p[2].substr(1, p[2].size() - 2);
-  b_ = p[3].substr(1, p[3].size() - 2);
-  ASSERT_NE(a_, "-");
-  ASSERT_NE(b_, "-");
-  std::filesystem::copy(path("QX5/FIRMA1"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  buchungenAnlegen();
+  if (HasFatalFailure()) return;
 
   // one uninterrupted run, and what a second run over the same marks adds
   auto r = eval(lauf());
@@ -92,6 +97,54 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
     if (HasFailure()) break;
   }
   EXPECT_GT(getoetet, 40) << "the run was not killed at its writes";
+}
+
+// A reversal killed at every write, and then, before any reversal runs
+// again, another program that opens the period and books a line into it:
+// its open finishes the killed removal from the unit file (QXSTORNO.LAU),
+// so that the totals it books onto, and those it leaves, are the ones
+// hledger rebuilds from the journal, the unit file is empty and each line
+// removed is logged once.  (Before, the totals stayed off by the half
+// removal until the next reversal run, and the booking neither finished
+// it nor said so.)
+TEST_F(StornoAbbruch, KilledAtEveryWriteTheNextProgramsOpenFinishesTheRemovalBeforeItBooks) {
+  if (!hledgerDa()) GTEST_SKIP() << "python3-dbfread and hledger are needed";
+  buchungenAnlegen();
+  if (HasFatalFailure()) return;
+  // the other program's booking: a line of its own, with tax, on the
+  // accounts the reversal takes off
+  const std::vector<std::string> buchen = {
+      kBuchen, "cStSH := \"H\", IF(buchAdd(\"AR\", \"10000\", \"8400\", 59.50, \"3\", 9.50, \"X\", \"\", 0), "
+               "LTRIM(STR(BUCH->(RECNO()))), \"-\")"};
+  int getoetet = 0, halb = 0;
+  for (int n = 1; n < 400; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    vorlageHerstellen();
+    std::string out;
+    const int rc = qxeval(lauf(), out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      break;
+    }
+    ++getoetet;
+    const std::string einheit = os::test::readFile(path("QX5/FIRMA1/202403/QXSTORNO.LAU").string());
+    if (einheit.find("G\r\n") != std::string::npos) ++halb;
+    const auto b = eval(buchen);
+    ASSERT_EQ(b.size(), 2u) << output_;
+    EXPECT_NE(b[1], "\"-\"") << output_;
+    EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/202403/QXSTORNO.LAU").string()), "");
+    const std::string log = os::test::readFile(path("QX5/FIRMA1/QXSTORNO.TXT").string());
+    for (const std::string& nr : {a_, b_}) {
+      const std::string kopf = " L\x99SCH " + std::string(5 - nr.size(), ' ') + nr + ";";
+      int mal = 0;
+      for (std::size_t at = 0; (at = log.find(kopf, at)) != std::string::npos; ++at) ++mal;
+      EXPECT_LE(mal, 1) << nr << " logged " << mal << " times";
+    }
+    hledgerPruefen();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 40) << "the run was not killed at its writes";
+  EXPECT_GT(halb, 20) << "no kill fell inside a removal";
 }
 
 }  // namespace

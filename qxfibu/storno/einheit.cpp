@@ -15,6 +15,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
@@ -81,7 +82,7 @@ void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher, void* ct
   satzlockOderAbbruch();
   // the row as it is under the lock, not as this instance last read it
   const std::uint32_t nr = ktosum.recno();
-  ktosum.refresh();
+  frischGelesen(ktosum);
   ktosum.goTo(nr);
   const char* f = s.seite == 'S' ? "SOLL" : "HABEN";
   const char* ff = s.seite == 'S' ? "FW_SOLL" : "FW_HABEN";
@@ -214,13 +215,15 @@ void EinheitDatei::leeren() {
   f_.truncate(0);
 }
 
-std::uint32_t EinheitDatei::nachholen() {
+std::vector<std::uint32_t> EinheitDatei::nachholen() {
   const std::int64_t groesse = f_.size();
-  if (groesse <= 0) return 0;
+  if (groesse <= 0) return {};
   std::string inhalt(static_cast<std::size_t>(groesse), '\0');
-  if (f_.readAt(inhalt.data(), inhalt.size(), 0) != groesse) return 0;
-  Stand st;
-  bool plan = false, komplett = false;
+  if (f_.readAt(inhalt.data(), inhalt.size(), 0) != groesse) return {};
+  // (a part's file holds its lines' plans one after the other, each with
+  // its marks after it)
+  std::vector<Stand> staende;
+  std::vector<bool> komplett;
   std::size_t p = 0;
   for (;;) {
     const std::size_t q = inhalt.find("\r\n", p);
@@ -229,7 +232,9 @@ std::uint32_t EinheitDatei::nachholen() {
     p = q + 2;
     const std::string& art = t[0];
     if (art == "P" && t.size() >= 7) {
-      plan = true;
+      staende.emplace_back();
+      komplett.push_back(false);
+      Stand& st = staende.back();
       st.plan.periode = t[1];
       st.plan.satz = static_cast<std::uint32_t>(std::strtoul(t[2].c_str(), nullptr, 10));
       st.plan.protokollGroesse = std::strtoll(t[3].c_str(), nullptr, 10);
@@ -238,7 +243,11 @@ std::uint32_t EinheitDatei::nachholen() {
       if (t.size() >= 8)
         for (const std::string& r : teile(textutil::replaceAll(t[7], ",", ";")))
           if (!r.empty()) st.plan.querzeilen.push_back(static_cast<std::uint32_t>(std::strtoul(r.c_str(), nullptr, 10)));
-    } else if (art == "T" && plan && t.size() >= 7) {
+      continue;
+    }
+    if (staende.empty()) continue;
+    Stand& st = staende.back();
+    if (art == "T" && !komplett.back() && t.size() >= 7) {
       SummenSchritt s;
       s.konto = t[2];
       s.seite = t[3] == "S" ? 'S' : 'H';
@@ -246,45 +255,45 @@ std::uint32_t EinheitDatei::nachholen() {
       s.fwBetrag = zahlVon(t[5]);
       s.fremd = t[6] == "J";
       st.plan.summen.push_back(s);
-    } else if (art == "G" && plan) {
-      komplett = true;
-    } else if (art == "V" && komplett && t.size() >= 6) {
+    } else if (art == "G") {
+      komplett.back() = true;
+    } else if (art == "V" && komplett.back() && t.size() >= 6) {
       st.vorherDa = std::atoi(t[1].c_str()) == st.erledigt;
       st.vorherSatz = static_cast<std::uint32_t>(std::strtoul(t[2].c_str(), nullptr, 10));
       for (int i = 0; i < 3; ++i) st.vorher[i] = zahlVon(t[3 + static_cast<std::size_t>(i)]);
-    } else if (art == "S" && komplett && t.size() >= 2) {
+    } else if (art == "S" && komplett.back() && t.size() >= 2) {
       st.erledigt = std::atoi(t[1].c_str()) + 1;
       st.vorherDa = false;
     }
-  }
-  // no complete plan: the killed run changed nothing yet
-  if (!komplett || st.plan.periode != pad(varText("cPeriode"), 6)) {
-    leeren();
-    return 0;
   }
   table::WorkArea& buch = satz::areaOf("BUCH", "STOR_BUCH");
   satz::KeepArea keep;
   const std::uint32_t vorher = buch.eof() ? 0 : buch.recno();
   table::selectArea(buch.number());
   buch.refresh();
-  if (st.plan.satz == 0 || st.plan.satz > buch.lastRec()) {
-    leeren();
-    return 0;
+  std::vector<std::uint32_t> fertig;
+  for (std::size_t k = 0; k < staende.size(); ++k) {
+    const Stand& st = staende[k];
+    // no complete plan: the killed run changed nothing of that line yet
+    if (!komplett[k] || st.plan.periode != pad(varText("cPeriode"), 6)) continue;
+    if (st.plan.satz == 0 || st.plan.satz > buch.lastRec()) continue;
+    table::selectArea(buch.number());
+    buch.goTo(st.plan.satz);
+    satzlockOderAbbruch();
+    frischGelesen(buch);
+    buch.goTo(st.plan.satz);
+    // on the server the steps after the log are one transaction: a line
+    // already blanked is the sign that it was committed, else none of them
+    // stays and they are made again
+    if (!buch.server() || !zeileEntfernt(buch)) laufen(st.plan, &st);
+    table::selectArea(buch.number());
+    buch.unlock();
+    flaechenSchreiben(true);
+    fertig.push_back(st.plan.satz);
   }
-  buch.goTo(st.plan.satz);
-  satzlockOderAbbruch();
-  buch.refresh();
-  buch.goTo(st.plan.satz);
-  // on the server the steps after the log are one transaction: a line
-  // already blanked is the sign that it was committed, else none of them
-  // stays and they are made again
-  if (!buch.server() || !zeileEntfernt(buch)) laufen(st.plan, &st);
-  table::selectArea(buch.number());
-  buch.unlock();
-  flaechenSchreiben(true);
   leeren();
   if (vorher) buch.goTo(vorher);
-  return st.plan.satz;
+  return fertig;
 }
 
 void EinheitDatei::ausfuehren(const Einheit& e) {
@@ -301,7 +310,8 @@ void EinheitDatei::ausfuehren(const Einheit& e) {
   plan += "G\r\n";
   schreiben(plan);
   laufen(e, nullptr);
-  leeren();
+  // (a part's plans stay until its commit)
+  if (!Teil::laufend()) leeren();
 }
 
 namespace {
@@ -409,12 +419,145 @@ void EinheitDatei::laufen(const Einheit& e, const Stand* stand) {
   zurBuchung();
 }
 
-std::uint32_t unterbrocheneNachholen() {
+std::vector<std::uint32_t> unterbrocheneNachholen() {
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO"})
-    if (!table::areaByAlias(a)) return 0;
-  if (!lang::isFunction("bzahlLoesch")) return 0;
+    if (!table::areaByAlias(a)) return {};
+  if (!lang::isFunction("bzahlLoesch")) return {};
   EinheitDatei d;
-  return d.offen() ? d.nachholen() : 0;
+  return d.offen() ? d.nachholen() : std::vector<std::uint32_t>{};
+}
+
+int unterbrocheneBeimOeffnen() {
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  if (!buch || buch->server()) return 0;
+  const std::string pfad = buch->path();
+  const std::size_t ordner = pfad.find_last_of("\\/");
+  const std::string name = (ordner == std::string::npos ? std::string() : pfad.substr(0, ordner + 1)) + kDateiName;
+  {
+    std::error_code ec;
+    os::File f = os::File::open(name, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+    if (ec || !f.isOpen() || f.size() <= 0) return 0;
+    // (a unit whose lock is held is running in another process)
+    if (!f.lock(0, 1, os::LockKind::Write, false)) return 0;
+    f.unlock(0, 1);
+  }
+  const std::size_t fertig = unterbrocheneNachholen().size();
+  if (fertig > 0) return static_cast<int>(fertig);
+  std::error_code ec;
+  const os::File f = os::File::open(name, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!ec && f.isOpen() && f.size() > 0)
+    QxError("Storno: In der Periode " + varText("cPeriode") + " ist eine Stornierung nicht abgeschlossen (" + name +
+            "); die Summen stimmen bis dahin nicht mit dem Journal \x81" "berein.  Der n\x84" "chste Storno-Lauf der "
+            "Periode schlie\xe1t sie ab.");
+  return 0;
+}
+
+// ---- the parts of a run on the server ------------------------------------------
+
+namespace {
+thread_local Teil* tTeil = nullptr;
+}
+
+// (the file's lock first, then the transaction: a killed part's plans are
+// finished by the caller before a part begins)
+Teil::Teil() : vorher_(tTeil) {
+  if (!datei_.offen()) return;
+  transaktion_.emplace();
+  tTeil = this;
+}
+
+Teil::~Teil() {
+  if (tTeil == this) tTeil = vorher_;
+  // (not committed: the server rolls the part back, the plans stay)
+  transaktion_.reset();
+}
+
+Teil* Teil::laufend() { return tTeil; }
+
+bool Teil::abschliessen(std::string& grund) {
+  if (!transaktion_) return false;
+  const bool gut = transaktion_->commit(grund);
+  transaktion_.reset();
+  if (tTeil == this) tTeil = vorher_;
+  if (gut) datei_.leeren();
+  return gut;
+}
+
+void frischGelesen(table::WorkArea& a) {
+  if (!a.server()) a.refresh();
+}
+
+void teilVorlesen(const std::vector<std::uint32_t>& zeilen) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "STOR_DEF");
+  server::SeekHints* bh = server::seekHints(buch.server());
+  if (!bh || zeilen.empty() || !server::Unit::active()) return;
+  table::WorkArea& kto = satz::areaOf("KTO", "STOR_DEF");
+  table::WorkArea& info = satz::areaOf("INFO", "STOR_DEF");
+  table::WorkArea& ktox = satz::areaOf("KTO_X", "STOR_DEF");
+  table::WorkArea& ktosum = satz::areaOf("KTOSUM", "STOR_DEF");
+  satz::KeepArea keep;
+  const std::uint32_t stand = buch.eof() ? 0 : buch.recno();
+  // (at most 64 hinted reads a round trip: named in turns)
+  auto nennen = [](table::WorkArea& a, int ordnung, const std::vector<Value>& keys) {
+    server::SeekHints* h = server::seekHints(a.server());
+    if (!h) return;
+    for (std::size_t i = 0; i < keys.size(); i += 64) {
+      h->willSeek(a.orderName(ordnung), std::vector<Value>(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                                                           keys.begin() + static_cast<std::ptrdiff_t>(
+                                                                              std::min(keys.size(), i + 64))));
+      h->sendHints();
+    }
+  };
+  bh->willRead(zeilen);
+  bh->willLockRecords(zeilen);
+  const std::string periode = pad(varText("cPeriode"), 6);
+  std::vector<std::string> konten;
+  std::vector<Value> steuer{Value("P0" + periode)};
+  const int len = satz::fieldLen(info, "KEY1");
+  table::selectArea(buch.number());
+  for (const std::uint32_t r : zeilen) {
+    buch.goTo(r);
+    konten.push_back(pad(feld(buch, "SOLL"), 7));
+    konten.push_back(pad(feld(buch, "HABEN"), 7));
+    const std::string code = feld(buch, "ST_SCHL");
+    if (!leer(code)) steuer.emplace_back("ST" + pad(code, len > 0 ? static_cast<std::size_t>(len) : code.size()));
+  }
+  nennen(info, 1, steuer);
+  std::vector<Value> ktoxKeys;
+  for (const std::uint32_t r : zeilen) {
+    buch.goTo(r);
+    if (!leer(feld(buch, "ST_SCHL"))) konten.push_back(pad(steuerKonto(feld(buch, "ST_SCHL")), 7));
+    ktoxKeys.emplace_back(satzText(r, 7, "STOR_DEF"));
+  }
+  nennen(ktox, 2, ktoxKeys);
+  // the cross-reference lines, and the EU accounts among them
+  std::vector<std::uint32_t> querzeilen;
+  {
+    table::selectArea(ktox.number());
+    const int ordnung = ktox.order();
+    ktox.setOrder(2);
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+      if (ktox.seek(ktoxKeys[i]))
+        for (; !ktox.eof() && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == zeilen[i]; ktox.skip(1)) {
+          querzeilen.push_back(ktox.recno());
+          if (feld(ktox, "ST_JN") == "I") konten.push_back(pad(feld(ktox, "KONTONR"), 7));
+        }
+    ktox.setOrder(ordnung);
+  }
+  std::sort(konten.begin(), konten.end());
+  konten.erase(std::unique(konten.begin(), konten.end()), konten.end());
+  std::vector<Value> ktoKeys, summenKeys;
+  for (const std::string& k : konten)
+    if (!leer(k)) {
+      ktoKeys.emplace_back(k);
+      summenKeys.emplace_back(periode + k);
+    }
+  nennen(kto, 1, ktoKeys);
+  nennen(ktosum, 1, summenKeys);
+  if (server::SeekHints* h = server::seekHints(ktosum.server())) h->willLock(ktosum.orderName(1), summenKeys);
+  if (server::SeekHints* h = server::seekHints(ktox.server())) h->willLockRecords(querzeilen);
+  table::selectArea(buch.number());
+  if (stand) buch.goTo(stand);
 }
 
 }  // namespace qx::fibu::storno

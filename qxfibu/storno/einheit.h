@@ -33,14 +33,25 @@
 // A journal on the database server keeps the plan and the log's mark, but
 // its steps 1 .. n+5 are one server transaction (server::Unit) without
 // marks: the line blanked shows that it was committed, a line not blanked
-// that none of them stays.
+// that none of them stays.  There the reversal run removes its plain lines
+// in parts (Teil), each part one server transaction over the steps of all
+// its lines: the file then holds the plans of the part's lines one after
+// the other (each P .. G with its log's mark), and it is emptied after the
+// part's commit.  Finishing a killed part goes through its plans in their
+// order, each line as above.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/server/unit.h"
+
+namespace qx::table {
+class WorkArea;
+}
 
 namespace qx::fibu::storno {
 
@@ -93,18 +104,21 @@ class EinheitDatei {
   bool offen() const { return offen_; }
   const std::string& name() const { return name_; }
 
-  // Finishes the unit a killed run left in the file; the journal record it
-  // finished, 0 when there was none.  REQUIRES: offen().
-  std::uint32_t nachholen();
+  // Finishes the unit (on the server: the units of a part) a killed run
+  // left in the file; the journal records it finished, none when there
+  // was nothing to finish.  REQUIRES: offen().
+  std::vector<std::uint32_t> nachholen();
   // Runs the unit from its plan to its end.  REQUIRES: offen(); the journal
-  // line is locked and BUCH selected on it.
+  // line is locked and BUCH selected on it.  Inside a part the plan stays
+  // in the file for the part's end.
   void ausfuehren(const Einheit& e);
+  // Empties the file (the part's plans, once it is committed).
+  void leeren();
 
  private:
   struct Stand;
   void schreiben(const std::string& zeilen);
   void erledigt(int schritt);
-  void leeren();
   void laufen(const Einheit& e, const Stand* stand);
 
   os::File f_;
@@ -114,7 +128,54 @@ class EinheitDatei {
 
 // Finishes the unit a killed run left in the current period's unit file,
 // when there is one (nothing when the period's folder or tables are not at
-// hand); the journal record it finished, else 0.
-std::uint32_t unterbrocheneNachholen();
+// hand); the journal records it finished.
+std::vector<std::uint32_t> unterbrocheneNachholen();
+
+// The period's unit file a killed removal left, looked at when the period
+// opens and before a booking into it (the journal in the folder; on the
+// server a removal is whole or absent): when it names a unit no process
+// runs any more, the unit is finished, so the totals agree with the journal
+// before anything else is booked; when that cannot be done here (the
+// tables it needs are not open), QXERROR.LOG and the display box say that
+// a reversal is unfinished and that the next reversal run finishes it.
+// The number of journal lines finished.  Cheap when there is none: one
+// look at the file beside the journal.
+int unterbrocheneBeimOeffnen();
+
+// A part of the reversal run with the journal on the database server: the
+// removals of its lines are one server transaction, their plans kept in
+// the unit file (held locked for the part) until it is committed.  While
+// a part runs, STOR_BUCH works in it: its line's plan goes into the part's
+// file and its steps into the part's transaction.  A part ended without
+// abschliessen() is rolled back, its plans left for the next run.
+class Teil {
+ public:
+  Teil();
+  ~Teil();
+  Teil(const Teil&) = delete;
+  Teil& operator=(const Teil&) = delete;
+  bool offen() const { return datei_.offen(); }
+  EinheitDatei& datei() { return datei_; }
+  // Commits the part and empties the file; false, with the server's reason,
+  // when the commit was refused (nothing of the part stays then).
+  bool abschliessen(std::string& grund);
+  // The thread's running part, nullptr when none runs.
+  static Teil* laufend();
+
+ private:
+  EinheitDatei datei_;
+  std::optional<server::Unit> transaktion_;
+  Teil* vorher_ = nullptr;
+};
+
+// Names ahead what the removals of these journal lines will read and lock
+// (their journal records, accounts, tax keys, cross-reference lines and
+// totals rows), so that inside a part they go to the server together, a
+// few round trips for the part.  Nothing on the folder.
+void teilVorlesen(const std::vector<std::uint32_t>& zeilen);
+
+// The lock of a record just taken read it afresh on the server; in the
+// folder the area's buffers are read again (refresh).
+void frischGelesen(table::WorkArea& a);
 
 }  // namespace qx::fibu::storno

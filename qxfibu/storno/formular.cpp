@@ -17,6 +17,7 @@
 // as for any booking left over.  A cash-book booking loses its cash-book
 // line only when its journal line can then be removed.
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/sperren.h"
@@ -257,7 +259,7 @@ bool unveraendert(table::WorkArea& buch, table::WorkArea& zwi, std::uint32_t nr)
     storno::ablehnen("Die Buchungszeile " + std::to_string(nr) + " ist gesperrt; sie bleibt markiert.");
     return false;
   }
-  buch.refresh();
+  storno::frischGelesen(buch);
   buch.goTo(nr);
   bool gleich = true;
   for (int i = 1; i <= zwi.fieldCount() && gleich; ++i) {
@@ -265,7 +267,8 @@ bool unveraendert(table::WorkArea& buch, table::WorkArea& zwi, std::uint32_t nr)
     if (name == "PERIODE" || !buch.fieldPos(name)) continue;
     gleich = lang::valueExactEquals(zwi.get(i), buch.get(name));
   }
-  buch.runlock(nr);
+  // (inside a part of the run the line stays locked for its removal)
+  if (!gleich || !storno::Teil::laufend()) buch.runlock(nr);
   if (!gleich)
     storno::ablehnen("Die Buchungszeile " + std::to_string(nr) +
                      " wurde seit der Markierung ge\x84ndert oder neu belegt; sie bleibt markiert.");
@@ -350,6 +353,25 @@ bool rueckLastschrift(const std::string& cListSplit) {
   return cListSplit.size() % 3 == 0;
 }
 
+// The worker of a booking of one marker row (no split group), by the kinds
+// of the row and of its journal line (zwi and buch stand on them): an
+// open-item roll-back, the refusal of a line without an account, the
+// cash-book step, or the line's removal alone (Zeile).
+enum class Weg { OpLauf, OhneKonto, Zahlung, RueckZahlung, Rechnung, Kasse, Zeile };
+Weg einzelWeg(table::WorkArea& zwi, table::WorkArea& buch) {
+  const std::string art = feld(zwi, "ART"), buchArt = feld(zwi, "BUCH_ART");
+  const bool sollLeer = leer(feld(zwi, "SOLL")), habenLeer = leer(feld(zwi, "HABEN"));
+  const bool rechNr = !leer(feld(zwi, "RECH_NR"));
+  const std::string jArt = feld(buch, "ART"), jBuchArt = feld(buch, "BUCH_ART");
+  if (inListe("KC,KB,DC,DB,DA", art) && inListe("OP ,LD ,", buchArt) && sollLeer && habenLeer) return Weg::OpLauf;
+  if (inListe("KA,KB", art) && buchArt.rfind("KZ", 0) == 0 && sollLeer && habenLeer) return Weg::OpLauf;
+  if (sollLeer || habenLeer) return Weg::OhneKonto;
+  if (inListe("DZ,KZ,DS,KS,DW,KW,DQ,KQ,DJ,LD", art) && rechNr) return Weg::Zahlung;
+  if (inListe("DH,DT", art) && rechNr) return Weg::RueckZahlung;
+  if (inListe("KR,KG,DR,DG,DO,KO", jArt)) return Weg::Rechnung;
+  return jBuchArt != "KAS" ? Weg::Zeile : Weg::Kasse;
+}
+
 // Hands the booking of the row ZWIBUCH stands on to its worker.  The rows
 // of the booking are `gruppe` (ZWIBUCH record numbers in index order).
 void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
@@ -373,10 +395,8 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
   }
   gehZu(gruppe.front());
 
-  const std::string art = feld(zwi, "ART"), buchArt = feld(zwi, "BUCH_ART");
-  const bool sollLeer = leer(feld(zwi, "SOLL")), habenLeer = leer(feld(zwi, "HABEN"));
+  const std::string art = feld(zwi, "ART"), jBuchArt = feld(buch, "BUCH_ART");
   const bool rechNr = !leer(feld(zwi, "RECH_NR"));
-  const std::string jArt = feld(buch, "ART"), jBuchArt = feld(buch, "BUCH_ART");
   const std::uint32_t nr = static_cast<std::uint32_t>(storno::satzNummer(feld(zwi, "PERIODE")));
   auto danach = [&](bool ok) {
     if (!ok) return;
@@ -393,21 +413,25 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
   };
 
   if (cListSplit.empty()) {
-    if (inListe("KC,KB,DC,DB,DA", art) && inListe("OP ,LD ,", buchArt) && sollLeer && habenLeer) return danach(Buch_OPLauf());
-    if (inListe("KA,KB", art) && buchArt.rfind("KZ", 0) == 0 && sollLeer && habenLeer) return danach(Buch_OPLauf());
-    if (sollLeer || habenLeer) {
-      storno::ablehnen("Die Buchungszeile " + std::to_string(nr) + " hat kein Soll- oder Habenkonto; sie bleibt markiert.");
-      return;
+    switch (einzelWeg(zwi, buch)) {
+      case Weg::OpLauf:
+        return danach(Buch_OPLauf());
+      case Weg::OhneKonto:
+        storno::ablehnen("Die Buchungszeile " + std::to_string(nr) + " hat kein Soll- oder Habenkonto; sie bleibt markiert.");
+        return;
+      case Weg::Zahlung:
+        return danach(Buch_Zahl());
+      case Weg::RueckZahlung:
+        return danach(Buch_RueckZahl());
+      case Weg::Rechnung:
+        return danach(Stor_Rech());
+      case Weg::Zeile:
+        return danach(true);
+      case Weg::Kasse:
+        return kassenbuch(nr);
     }
-    if (inListe("DZ,KZ,DS,KS,DW,KW,DQ,KQ,DJ,LD", art) && rechNr) return danach(Buch_Zahl());
-    if (inListe("DH,DT", art) && rechNr) return danach(Buch_RueckZahl());
   } else if (cListSplit == "DZ," && art.rfind("DZ", 0) == 0 && rechNr) {
     return danach(Buch_Zahl());
-  }
-  if (cListSplit.empty()) {
-    if (inListe("KR,KG,DR,DG,DO,KO", jArt)) return danach(Stor_Rech());
-    if (jBuchArt != "KAS") return danach(true);
-    return kassenbuch(nr);
   }
   const bool zehn = zweiArten("  ", "Y ") || zweiArten("  ", " Y");
   const bool elf = zweiArten("DR", "DU") || zweiArten("DR", "DY") || zweiArten("DG", "DY") || zweiArten("KR", "KU") ||
@@ -472,18 +496,77 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
                    ") kann nicht storniert werden; sie bleibt markiert.");
 }
 
+// The marker row r, a booking of one row whose removal is its line's
+// alone (no open-item, split or cash-book step): its journal line, else 0.
+std::uint32_t nurZeile(table::WorkArea& zwi, table::WorkArea& buch, std::uint32_t r) {
+  table::selectArea(zwi.number());
+  zwi.goTo(r);
+  if (zwi.deleted() || leer(feld(zwi, "PERIODE")) || !leer(feld(zwi, "SPLITNR"))) return 0;
+  const std::uint32_t nr = static_cast<std::uint32_t>(storno::satzNummer(feld(zwi, "PERIODE")));
+  if (nr < 1 || nr > buch.lastRec()) return 0;
+  table::selectArea(buch.number());
+  buch.goTo(nr);
+  const bool ja = einzelWeg(zwi, buch) == Weg::Zeile;
+  table::selectArea(zwi.number());
+  return ja ? nr : 0;
+}
+
+// With the journal on the database server the run removes its bookings of
+// one plain line in parts of up to kTeil lines, each part one server
+// transaction whose reads and locks are named ahead (storno::Teil,
+// teilVorlesen); a booking with another step ends the part before it and
+// goes alone, as in the folder.
+constexpr std::size_t kTeil = 200;
+
 int stornoLauf() {
   table::WorkArea& zwi = *zwiArea();
+  table::WorkArea& buch = buchArea();
   storno::Sammellauf sammeln;
-  const std::uint32_t nachgeholt = storno::unterbrocheneNachholen();
+  const std::vector<std::uint32_t> nachgeholt = storno::unterbrocheneNachholen();
   table::selectArea(zwi.number());
   stornoform::zwiIndex(zwi);
-  nachgeholtErledigt(zwi, nachgeholt);
+  for (const std::uint32_t nr : nachgeholt) nachgeholtErledigt(zwi, nr);
   // the rows in ascending record order, read once: the workers blank the
   // key of every row they are done with
   std::vector<std::uint32_t> reihe;
   for (zwi.goTop(); !zwi.eof(); zwi.skip(1)) reihe.push_back(zwi.recno());
+  std::optional<storno::Teil> teil;
+  std::size_t teilBis = 0;  // the rows whose lines the running part named
+  auto teilEnde = [&teil] {
+    if (!teil) return;
+    std::string grund;
+    if (!teil->abschliessen(grund))
+      storno::ablehnen("Der Server nahm einen Teil des Laufs nicht an; der n\x84" "chste Lauf holt ihn nach: " + grund);
+    teil.reset();
+  };
   for (std::size_t i = 0; i < reihe.size();) {
+    if (buch.server()) {
+      if (!teil || i >= teilBis) {
+        teilEnde();
+        teil.emplace();
+        if (!teil->offen()) {
+          teil.reset();
+        } else {
+          // the next rows' lines read together, those of plain bookings named
+          std::vector<std::uint32_t> saetze, zeilen;
+          for (std::size_t k = i; k < reihe.size() && saetze.size() < kTeil; ++k) {
+            zwi.goTo(reihe[k]);
+            if (const std::uint64_t n = storno::satzNummer(feld(zwi, "PERIODE")); n >= 1 && n <= buch.lastRec())
+              saetze.push_back(static_cast<std::uint32_t>(n));
+          }
+          if (server::SeekHints* h = server::seekHints(buch.server())) h->willRead(saetze);
+          std::size_t k = i;
+          for (; k < reihe.size() && zeilen.size() < kTeil; ++k) {
+            const std::uint32_t z = nurZeile(zwi, buch, reihe[k]);
+            if (z) zeilen.push_back(z);
+            else if (!zwi.deleted() && !leer(feld(zwi, "PERIODE"))) break;
+          }
+          teilBis = k;
+          storno::teilVorlesen(zeilen);
+        }
+      }
+      if (teil && !nurZeile(zwi, buch, reihe[i])) teilEnde();
+    }
     table::selectArea(zwi.number());
     zwi.goTo(reihe[i]);
     if (zwi.deleted()) {
@@ -529,6 +612,7 @@ int stornoLauf() {
     }
     i = leer(cSplitnr) ? i + 1 : j;
   }
+  teilEnde();
   table::selectArea(zwi.number());
   zwi.orderListClear();
   zwi.pack();

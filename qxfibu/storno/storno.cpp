@@ -20,7 +20,9 @@
 // The foreign totals are rolled back by the data as the posting wrote them
 // (the account's currency equals the line's and is not the home currency),
 // never by the caller's foreign-currency mode cp_fwr.
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@
 #include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/storno/einheit.h"
 #include "qxfibu/storno/storno.h"
 #include "qxfibu/storno/storno_intern.h"
 #include "qxfibu/common/feldwert.h"
@@ -186,7 +189,7 @@ void querzeilenLoeschen(const std::vector<std::uint32_t>& saetze) {
     throw;
   }
   // the lines as they are under the locks, not as this instance last read them
-  ktox.refresh();
+  frischGelesen(ktox);
   for (const std::uint32_t r : gesperrt) {
     ktox.goTo(r);
     // a line blanked already (by the run that was killed) stays as it is
@@ -342,12 +345,20 @@ int STOR_BUCH() {
   // a removal a killed run left unfinished in this period is finished
   // first; when it was this line's, the line is done
   if (!lang::isFunction("bzahlLoesch")) return ablehnen("Programmteil bzahlLoesch nicht vorhanden");
-  storno::EinheitDatei einheit;
+  // (inside a part of the run the part holds the file, and its plans are
+  // its own lines')
+  storno::Teil* teil = storno::Teil::laufend();
+  std::optional<storno::EinheitDatei> eigene;
+  if (!teil) eigene.emplace();
+  storno::EinheitDatei& einheit = teil ? teil->datei() : *eigene;
   if (!einheit.offen()) {
     if (storno::entfernbar(nr) != 0) return 1;
     return ablehnen("Die Datei " + einheit.name() + " kann nicht geschrieben werden; nichts entfernt.");
   }
-  if (einheit.nachholen() == nr) return zeileErledigt();
+  if (!teil) {
+    const std::vector<std::uint32_t> fertig = einheit.nachholen();
+    if (std::find(fertig.begin(), fertig.end(), nr) != fertig.end()) return zeileErledigt();
+  }
   if (storno::entfernbar(nr) != 0) return 1;
   const std::string snr5 = satzText(nr, 5, "STOR_BUCH");
 
@@ -359,7 +370,7 @@ int STOR_BUCH() {
     table::selectArea(zwi->number());
     return 1;
   }
-  buch.refresh();
+  storno::frischGelesen(buch);
   buch.goTo(static_cast<std::uint32_t>(nr));
   if (leer(feld(buch, "SOLL")) && leer(feld(buch, "HABEN")) && zahl(buch, "BETRAG") == 0) {
     buch.unlock();
@@ -433,3 +444,6 @@ QX_FUNCTION(StorKonto) {
 QX_FUNCTION(StorSteuer) { return Value(qx::fibu::StorSteuer(textOr(args[0]), textOr(args[1]), numberOr(args[2]))); }
 QX_FUNCTION(LoeschKTO_x) { return Value(qx::fibu::LoeschKTO_x()); }
 QX_FUNCTION(stor_opsach) { return Value(qx::fibu::stor_opsach()); }
+// The period's removal a killed reversal left, finished (OPENPERIODE and
+// buchAdd call it by name); the journal lines finished.
+QX_FUNCTION(StorNachholen) { return Value(static_cast<long long>(qx::fibu::storno::unterbrocheneBeimOeffnen())); }

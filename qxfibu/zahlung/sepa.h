@@ -115,6 +115,10 @@ int posLaufVerband();
 int kopfUpdate();
 // The run an order needs by the window's context.
 int posLaufFuerAuftrag();
+// The refusals of this thread's last position run, one per line, each on
+// a line of its own after a CR LF ("Position 0003: IBAN ... ungültig!"),
+// the first ten and how many more; "" when it refused nothing.
+std::string abgelehntePositionen();
 
 // Moves the order nr (head, positions, lines) into the archive tables,
 // the head with the INFO stamp; archivNr, when given, is the number the

@@ -142,6 +142,45 @@ TEST_F(SepaAuftragNeu, TheDebitKindIsChosenFromTheKindsByName) {
   bilderAufheben({"LSART", "LSART_LISTE", "LSART_GEWAEHLT"});
 }
 
+// The kind chosen from the keyboard alone, as a clerk without the mouse
+// does it in "Lastschriftart" after the date: a typed digit takes its
+// kind, Alt+Down or F4 open the list where Down or a digit moves and Enter
+// takes, Esc closes the list and keeps the kind shown before; the saved
+// order carries the kind chosen.  Headless and under Qt offscreen, where
+// Qt's drop-down list opens and closes with the field's.
+TEST_F(SepaAuftragNeu, TheDebitKindIsChosenFromTheKeyboardAlone) {
+  struct Fall {
+    const char* name;
+    const char* tasten;
+    const char* art;
+  } const faelle[] = {
+      {"the digit 3 typed", "'3'", "3"},
+      {"Alt+Down, Down, Enter", "327720, 65576, 13", "2"},
+      {"F4, the digit 3, Enter", "65651, '3', 13", "3"},
+      {"F4, Down, Esc", "65651, 65576, 27", "1"},
+  };
+  fs::create_directories(path("SHOT"));
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qtDa()) continue;
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    for (const Fall& f : faelle) {
+      SCOPED_TRACE(std::string(gui) + ": " + f.name);
+      fs::remove(path("SHOT/ZART.TXT"));
+      const std::vector<std::string> t = {
+          kStart,
+          "GuiTestScript({{'CLICK', 'Neu'}, " + std::string(kLeeren) + "'1200', 13, " + kLeeren + "'1360', 13, " +
+              kLeeren + "'20240628', 13, " + f.tasten +
+              ", {'CLICK', 'Speichern'}, "
+              "{'EVAL', \"QxStrfile(SEPAKOPF->ART + STR(SEPAKOPF->ZART, 1), 'R:\\SHOT\\ZART.TXT', .F.)\"}, "
+              "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('LD')"};
+      const auto r = eval(t);
+      ASSERT_EQ(r.size(), t.size()) << output_;
+      EXPECT_EQ(read("SHOT/ZART.TXT"), std::string("LD") + f.art) << output_;
+    }
+  }
+}
+
 // The association variant: the association and its account typed as well;
 // the account must belong to the association.
 TEST_F(SepaAuftragNeu, TheAssociationOrderTakesItsAssociationAndAccount) {

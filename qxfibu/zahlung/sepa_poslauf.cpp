@@ -23,6 +23,7 @@
 // the file.  A run that finds the order as its last run on this thread left
 // it takes that run's positions as they are and answers its count (see
 // SonsZStand): rebuilding them would write the same records again.
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -283,22 +284,53 @@ void mandatSetzen(Lauf& l, const std::string& konto, int zart) {
 // 1 when the position fails the bank-data check.
 // Every run tests the IBAN (also the turnover refunds, whose check once
 // left it out) and the BIC's form: a file never carries an invalid one.
+// The refusals of the last position run, as the file run words its own:
+// "Position 0007: IBAN DE89-3704 ungültig!" (read by sepadatei's notice).
+thread_local std::vector<std::string> tAbgelehnt;
+
+// The refusal of a line or of the whole order, noted once per reason.
+void ablehnenAuftrag(const std::string& grund) {
+  const std::string t = "Auftrag: " + grund;
+  if (std::find(tAbgelehnt.begin(), tAbgelehnt.end(), t) == tAbgelehnt.end()) tAbgelehnt.push_back(t);
+}
+
+// 1 after the refusal of the position the run stands on is noted.
+int ablehnen(Lauf& l, const std::string& grund) {
+  const std::string nr = l.pos && !l.pos->eof() ? textutil::rtrim(l.pf->posnr.text(*l.pos)) : std::string();
+  if (nr.empty()) ablehnenAuftrag(grund);
+  else tAbgelehnt.push_back("Position " + nr + ": " + grund);
+  return 1;
+}
+
+// "DD.MM.YYYY" of a YYYYMMDD date.
+std::string tagText(const std::string& d) {
+  return d.size() >= 8 ? d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) : d;
+}
+
 int bankPruefung(Lauf& l) {
   table::WorkArea& pos = *l.pos;
-  const std::string iban = textutil::rtrim(l.pf->iban.text(pos));
-  if (chck(l.pf->betrag.zahl(pos)) <= 0 || iban.empty() || !ibanGueltig(iban) || !bicGueltig(l.pf->bic.text(pos)))
-    return 1;
+  const std::string iban = textutil::rtrim(l.pf->iban.text(pos)), bic = textutil::rtrim(l.pf->bic.text(pos));
+  const double betrag = chck(l.pf->betrag.zahl(pos));
+  if (betrag <= 0) return ablehnen(l, "Betrag " + textutil::trim(lang::formatNumber(betrag, 14, 2)) + " ist nicht zul\x84ssig!");
+  if (iban.empty()) return ablehnen(l, "IBAN fehlt (Konto " + textutil::rtrim(l.pf->konto.text(pos)) + ")!");
+  if (!ibanGueltig(iban)) return ablehnen(l, "IBAN " + iban + " ung\x81ltig!");
+  if (!bicGueltig(bic)) return ablehnen(l, "BIC " + bic + " ung\x81ltig (IBAN " + iban + ")!");
   return 0;
 }
 
 int mandatPruefung(Lauf& l, const std::string& abdatum) {
   table::WorkArea& pos = *l.pos;
-  const std::string mannr = l.pf->mannr.text(pos), udat = l.pf->udat.text(pos), ldat = l.pf->ldat.text(pos);
-  if (leer(mannr) || leer(udat)) return 1;
+  const std::string mannr = textutil::rtrim(l.pf->mannr.text(pos)), udat = l.pf->udat.text(pos),
+                    ldat = l.pf->ldat.text(pos);
+  if (leer(mannr)) return ablehnen(l, "Mandat fehlt (Konto " + textutil::rtrim(l.pf->konto.text(pos)) + ")!");
+  if (leer(udat)) return ablehnen(l, "Mandat " + mannr + ": Unterschriftsdatum fehlt!");
   const std::int32_t ab = lang::stod(abdatum);
   if (ab == 0) return 0;
+  // a mandate unused for 36 months has lapsed
   const std::int32_t von = lang::stod(leer(ldat) ? udat : ldat);
-  if (von != 0 && ab - von > 1080) return 1;
+  if (von != 0 && ab - von > 1080)
+    return ablehnen(l, "Mandat " + mannr + " seit dem " + tagText(leer(ldat) ? udat : ldat) +
+                           " nicht genutzt, vor dem Einzug am " + tagText(abdatum) + " verfallen!");
   return 0;
 }
 
@@ -359,6 +391,7 @@ Lauf beginnen(bool altePositionenLesen = true) {
   l.opArt = textVar("cOPArt");
   l.rechFArt = textVar("cRechFArt");
   if (altePositionenLesen) altePositionen(l);
+  tAbgelehnt.clear();
   l.ok = true;
   return l;
 }
@@ -381,6 +414,14 @@ std::vector<std::uint32_t> zeilen(Lauf& l, int ordnung) {
 }
 
 }  // namespace
+
+std::string abgelehntePositionen() {
+  std::string t;
+  const std::size_t zeigen = std::min<std::size_t>(tAbgelehnt.size(), 10);
+  for (std::size_t i = 0; i < zeigen; ++i) t += "\r\n" + tAbgelehnt[i];
+  if (tAbgelehnt.size() > zeigen) t += "\r\n... und " + std::to_string(tAbgelehnt.size() - zeigen) + " weitere";
+  return t;
+}
 
 int posLauf() {
   Lauf l = beginnen();
@@ -406,12 +447,14 @@ int posLauf() {
       abschliessen();
       if (n >= kMaxPositionen || m >= kMaxPositionen) {
         ++fehler;
+        ablehnenAuftrag("mehr als " + std::to_string(kMaxPositionen) + " Positionen!");
         continue;
       }
       const Bank b = bankDerZeile(*l.split, false);
       const std::string such = suchkode(l);
       if (!positionAnlegen(l, ++n, konto, such, b)) {
         ++fehler;
+        ablehnenAuftrag("Position " + nr4(n) + " (Konto " + textutil::rtrim(konto) + ") nicht angelegt, gesperrt!");
         continue;
       }
       if (ld) mandatSetzen(l, konto, zart);
@@ -421,11 +464,13 @@ int posLauf() {
     } else {
       if (m >= kMaxPositionen) {
         ++fehler;
+        ablehnenAuftrag("mehr als " + std::to_string(kMaxPositionen) + " Positionen!");
         continue;
       }
       table::selectArea(l.pos->number());
       if (!satzlock()) {
         ++fehler;
+        ablehnen(l, "gesperrt!");
         continue;
       }
     }
@@ -506,6 +551,7 @@ struct SonsZStand {
   bool deleted = false;
   Abdruck positionen, zeilen, zahlungen;
   int fehler = 0;
+  std::vector<std::string> abgelehnt;  // the run's refusals
 };
 thread_local SonsZStand tStand;
 
@@ -645,6 +691,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, SonsZ
       l.pos->unlock();
       l.split->unlock();
       beenden(l, false);
+      tAbgelehnt = tStand.abgelehnt;
       return tStand.fehler;
     }
   }
@@ -668,6 +715,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, SonsZ
     l.split->goTo(rec);
     if (n >= kMaxPositionen) {
       ++fehler;
+      ablehnenAuftrag("mehr als " + std::to_string(kMaxPositionen) + " Positionen!");
       zeileGemerkt(rec);
       continue;
     }
@@ -677,6 +725,8 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, SonsZ
     const Betraege w = zeilenBetraege(l);
     if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt, w)) {
       ++fehler;
+      ablehnenAuftrag("Position " + nr4(n) + " (Konto " + textutil::rtrim(l.sf->konto.text(*l.split)) +
+                      ") nicht angelegt, gesperrt!");
       l.split->goTo(rec);
       zeileGemerkt(rec);
       continue;
@@ -706,6 +756,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, SonsZ
     if (merken) {
       tStand = standJetzt(l, *stand, zahlungen->abdruck(), &posAbdruck, &zeilAbdruck);
       tStand.fehler = fehler;
+      tStand.abgelehnt = tAbgelehnt;
       tStand.gueltig = true;
     }
     l.pos->unlock();
@@ -752,6 +803,7 @@ int posLaufVerband() {
     l.split->goTo(rec);
     if (m >= kMaxPositionen) {
       ++fehler;
+      ablehnenAuftrag("mehr als " + std::to_string(kMaxPositionen) + " Positionen!");
       continue;
     }
     zeileAddieren(l, vorzeichen(l, l.sf->fart.text(*l.split)));

@@ -19,7 +19,9 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/codepage.h"
+#include "platform/os/latinbase.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx::fibu {
 // ISO 13616: the registry's length and the check digits (common/iban.cpp).
@@ -30,24 +32,37 @@ namespace qx::fibu::sepaxml {
 
 namespace {
 
-// One table for the fold and the walk: what each code page 850 code becomes.
-const std::array<char, 256>& zeichenTabelle() {
-  static const std::array<char, 256> t = [] {
-    std::array<unsigned char, 256> fold{};
-    for (int i = 0; i < 256; ++i) fold[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i);
-    static const unsigned char paare[][2] = {
-        {131, 'a'}, {133, 'a'}, {182, 'A'}, {183, 'A'}, {136, 'e'}, {138, 'e'}, {210, 'E'}, {212, 'E'}, {140, 'i'},
-        {141, 'i'}, {215, 'I'}, {222, 'I'}, {147, 'o'}, {226, 'O'}, {150, 'u'}, {151, 'u'}, {234, 'U'}, {235, 'U'},
-    };
-    for (const auto& p : paare) fold[p[0]] = p[1];
-    std::array<char, 256> out{};
+// One table for the walk: what each code page 850 code becomes in the file.
+// A character of the German SEPA set (letters, digits, blank, the signs
+// $ % & ' ( ) * + , - . / : ? and the umlauts and ß) is itself; any other
+// letter its base Latin letters (os::latinBase: "C" for Ç, "e" for é, "AE"
+// for Æ), anything else a blank.  & and ' are escaped.  `eins` is a code's
+// one character, 0 where it becomes a longer text (`lang`).
+struct ZeichenTabelle {
+  std::array<char, 256> eins{};
+  std::array<std::string_view, 256> lang{};
+};
+const ZeichenTabelle& zeichenTabelle() {
+  static const ZeichenTabelle t = [] {
+    ZeichenTabelle z;
     for (int i = 0; i < 256; ++i) {
-      const int n = fold[static_cast<std::size_t>(i)];
-      const bool bleibt = (n > 35 && n < 59) || (n > 64 && n < 91) || (n > 96 && n < 123) || n == 32 || n == 63 ||
-                          n == 225 || n == 142 || n == 153 || n == 154 || n == 132 || n == 148 || n == 129;
-      out[static_cast<std::size_t>(i)] = bleibt ? static_cast<char>(n) : ' ';
+      const bool bleibt = (i > 35 && i < 59) || (i > 64 && i < 91) || (i > 96 && i < 123) || i == 32 || i == 63 ||
+                          i == 225 || i == 142 || i == 153 || i == 154 || i == 132 || i == 148 || i == 129;
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (bleibt) {
+        z.eins[k] = static_cast<char>(i);
+        continue;
+      }
+      const std::string_view basis =
+          i < 128 ? std::string_view() : os::latinBase(os::toUnicode(os::CodePage::Cp850, static_cast<unsigned char>(i)));
+      if (basis.size() == 1) z.eins[k] = basis[0];
+      else if (basis.empty()) z.eins[k] = ' ';
+      else z.lang[k] = basis;
     }
-    return out;
+    z.eins['&'] = z.eins['\''] = 0;
+    z.lang['&'] = "&amp;";
+    z.lang['\''] = "&apos;";
+    return z;
   }();
   return t;
 }
@@ -171,8 +186,16 @@ std::string datumAnzeige(std::string_view d) {
 }
 
 // Characters of a text as the file will hold them (the escapes count as the
-// one character they stand for).
-std::size_t zeichenLaenge(std::string_view s) { return s.size(); }
+// one character they stand for, a letter spelled out as its letters).
+std::size_t zeichenLaenge(std::string_view s) {
+  const ZeichenTabelle& t = zeichenTabelle();
+  std::size_t n = 0;
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    n += t.eins[b] != 0 || c == '&' || c == '\'' ? 1 : t.lang[b].size();
+  }
+  return n;
+}
 
 // A line of the file appended to s: blanks, the text, CR LF; an element
 // on a line of its own.
@@ -223,27 +246,29 @@ const char* kXsi = "http://www.w3.org/2001/XMLSchema-instance";
 }  // namespace
 
 void Text2XMLAn(std::string& out, std::string_view text) {
-  const auto& t = zeichenTabelle();
+  const ZeichenTabelle& t = zeichenTabelle();
   const std::size_t anfang = out.size();
   out.resize(anfang + text.size());
   char* z = out.data() + anfang;
-  std::size_t amp = 0, apos = 0;
+  std::size_t mehr = 0;  // what the longer texts add
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = t[static_cast<unsigned char>(text[i])];
-    z[i] = c;
-    if (c == '&') ++amp;
-    else if (c == '\'') ++apos;
+    const auto c = static_cast<unsigned char>(text[i]);
+    z[i] = t.eins[c];
+    if (z[i] == 0) mehr += t.lang[c].size() - 1;
   }
-  if (amp == 0 && apos == 0) return;
-  // the escapes from the back, so each mapped byte moves once
+  if (mehr == 0) return;
+  // the longer texts from the back, so each mapped byte moves once
   const std::size_t n = text.size();
-  out.resize(anfang + n + amp * 4 + apos * 5);
+  out.resize(anfang + n + mehr);
   char* b = out.data() + anfang;
-  for (std::size_t von = n, nach = out.size() - anfang; von-- > 0;) {
-    const char c = b[von];
-    if (c == '&') std::memcpy(b + (nach -= 5), "&amp;", 5);
-    else if (c == '\'') std::memcpy(b + (nach -= 6), "&apos;", 6);
-    else b[--nach] = c;
+  for (std::size_t von = n, nach = n + mehr; von-- > 0;) {
+    const auto c = static_cast<unsigned char>(text[von]);
+    if (t.eins[c] != 0) {
+      b[--nach] = t.eins[c];
+    } else {
+      nach -= t.lang[c].size();
+      std::memcpy(b + nach, t.lang[c].data(), t.lang[c].size());
+    }
   }
 }
 
@@ -539,13 +564,16 @@ const Vorlage& vorlage(bool lastschrift) {
 }
 
 // A position's values as the checks and the file take them, each formed once.
+// The end-to-end id is the order's number and the position's, each without
+// its field's padding blanks, as MsgId and PmtInfId hold the number.
 struct Formen {
   std::int64_t cent = 0;
   std::string iban, bic;             // Kompakt
   std::string_view inhaber, mannr;   // without trailing blanks
+  std::string_view nummer, posnr;    // without blanks at either end
   explicit Formen(const Posten& p)
       : cent(Cent(p.betrag)), iban(Kompakt(p.iban)), bic(Kompakt(p.bic)), inhaber(rtrimView(p.inhaber)),
-        mannr(rtrimView(p.mannr)) {}
+        mannr(rtrimView(p.mannr)), nummer(idOhneRand(p.nummer)), posnr(idOhneRand(p.posnr)) {}
 };
 
 // The message of the first check the position fails, "" when it passes.
@@ -553,14 +581,14 @@ std::string pruefe(const Posten& p, const Formen& f, bool lastschrift, std::stri
   // the message of a position that fails (built only then)
   auto fehler = [&p](const std::string& was) { return "Position " + rtrim(p.posnr) + ": " + was; };
   if (f.cent < 1 || f.cent > 99999999999LL) return fehler("Betrag " + centText(f.cent) + " ist nicht zul\x84ssig!");
-  if (!idMuster(p.nummer, p.posnr, true)) return fehler("Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!");
+  if (!idMuster(f.nummer, f.posnr, true)) return fehler("Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!");
   if (!ibanMuster(f.iban) || !IsValidIBAN(f.iban)) return fehler("IBAN " + rtrim(p.iban) + " ung\x81ltig!");
   if (!sepaLand(f.iban)) return fehler("IBAN " + rtrim(p.iban) + ": " + f.iban.substr(0, 2) + " ist kein SEPA-Land!");
   if (!bicMuster(f.bic)) return fehler("BIC " + rtrim(p.bic) + " ung\x81ltig!");
   if (f.inhaber.empty()) return fehler("Kontoinhaber fehlt!");
-  if (f.inhaber.size() > 70) return fehler("Kontoinhaber ist l\x84nger als 70 Zeichen!");
+  if (zeichenLaenge(f.inhaber) > 70) return fehler("Kontoinhaber ist l\x84nger als 70 Zeichen!");
   if (rtrimView(p.vzweck).empty()) return fehler("Verwendungszweck fehlt!");
-  if (p.vzweck.size() > 140) return fehler("Verwendungszweck ist l\x84nger als 140 Zeichen!");
+  if (zeichenLaenge(p.vzweck) > 140) return fehler("Verwendungszweck ist l\x84nger als 140 Zeichen!");
   if (lastschrift) {
     if (!idMuster(f.mannr, false)) return fehler("Mandatsnummer " + std::string(f.mannr) + " ung\x81ltig!");
     if (!datumGueltig(p.udat)) return fehler("Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!");
@@ -580,7 +608,7 @@ void baue(std::string& s, const Posten& p, const Formen& f, bool lastschrift) {
   vorlage(lastschrift).an(s, [&](Loch loch) {
     switch (loch) {
       case kEndToEnd:
-        s.append(p.nummer).append(p.posnr);
+        s.append(f.nummer).append(f.posnr);
         break;
       case kBetrag: {
         char buf[32];
@@ -684,7 +712,7 @@ std::string PruefeKopf(const Kopf& k, std::string_view heute) {
   if (!idMuster(id, true) || !idMuster(id, "FRST", true))
     return "Auftragsnummer " + rtrim(k.nummer) + " ist in der SEPA-Datei nicht zul\x84ssig!";
   const std::string name = rtrim(k.inhaber);
-  if (name.empty() || zeichenLaenge(k.inhaber) > 70) return "KontoInhaber Bank ung\x81ltig!";
+  if (name.empty() || zeichenLaenge(rtrimView(k.inhaber)) > 70) return "KontoInhaber Bank ung\x81ltig!";
   if (!ibanMuster(k.iban) || !IsValidIBAN(k.iban)) return "IBAN Bank ung\x81ltig!";
   if (!sepaLand(k.iban)) return "IBAN Bank: " + k.iban.substr(0, 2) + " ist kein SEPA-Land!";
   if (!bicMuster(k.bic)) return "BIC Bank ung\x81ltig!";
@@ -716,7 +744,7 @@ bool XmlDatei::oeffnen() {
   std::error_code ec;
   datei_ = os::File::open(temp_, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!datei_.isOpen()) {
-    fehler_ = "Datei " + ziel_ + " kann nicht angelegt werden: " + ec.message();
+    fehler_ = "Datei " + os::shownPath(ziel_) + " kann nicht angelegt werden: " + ec.message();
     return false;
   }
   offen_ = true;
@@ -731,7 +759,7 @@ bool XmlDatei::flush() {
   while (done < puffer_.size()) {
     const std::int64_t n = datei_.writeAt(puffer_.data() + done, puffer_.size() - done, pos_);
     if (n <= 0) {
-      fehler_ = "Datei " + ziel_ + " konnte nicht geschrieben werden!";
+      fehler_ = "Datei " + os::shownPath(ziel_) + " konnte nicht geschrieben werden!";
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -754,7 +782,7 @@ bool XmlDatei::abschliessen() {
     return false;
   }
   if (!flush() || !datei_.flush()) {
-    if (fehler_.empty()) fehler_ = "Datei " + ziel_ + " konnte nicht geschrieben werden!";
+    if (fehler_.empty()) fehler_ = "Datei " + os::shownPath(ziel_) + " konnte nicht geschrieben werden!";
     verwerfen();
     return false;
   }
@@ -762,7 +790,7 @@ bool XmlDatei::abschliessen() {
   offen_ = false;
   std::error_code ec;
   if (!os::replaceFile(temp_, ziel_, ec)) {
-    fehler_ = "Datei " + ziel_ + " kann nicht ersetzt werden: " + ec.message();
+    fehler_ = "Datei " + os::shownPath(ziel_) + " kann nicht ersetzt werden: " + ec.message();
     std::error_code ec2;
     os::deleteFile(temp_, ec2);
     return false;

@@ -17,9 +17,10 @@
 
 namespace qx::fibu::sepaxml {
 
-// The text reduced to the characters a SEPA file admits (accented vowels
-// folded, every other character outside the allowed set a blank, length
-// kept) and escaped for XML (& and ').
+// The text (code page 850) reduced to the characters a SEPA file admits
+// (a letter outside the set as its base Latin letters, Ç "C", é "e",
+// Æ "AE"; any other character outside it a blank) and escaped for XML
+// (& and ').
 std::string Text2XML(std::string_view text);
 // The same appended to out.
 void Text2XMLAn(std::string& out, std::string_view text);

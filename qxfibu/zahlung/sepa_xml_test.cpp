@@ -27,14 +27,19 @@ TEST(SepaXmlText, MapsEachCharacterAsTheFileAdmits) {
       {"Schmidt & Sohn", "Schmidt &amp; Sohn"},
       {"O'Neill", "O&apos;Neill"},
       {"A&B's", "A&amp;B&apos;s"},
-      {"Caf\x82 #1;", "Caf   1 "},
+      {"Caf\x82 #1;", "Cafe  1 "},
       {"info@firma", "info firma"},
       {"H\x93tel", "Hotel"},
-      {"\xe3sterreich", " sterreich"},
+      {"\xe3sterreich", "Osterreich"},
       {"\x83\x85\xb6\xb7\x88\x8a\xd2\xd4\x8c\x8d\xd7\xde\x93\xe2\x96\x97\xea\xeb", "aaAAeeEEiiIIoOuuUU"},
       {"\x81\x84\x8e\x94\x99\x9a\xe1", "\x81\x84\x8e\x94\x99\x9a\xe1"},
       {"a_b\\c[d]e{f}g\"h!i<j>k=l^m|n~o`p\t", "a b c d e f g h i j k l m n o p "},
-      {"\xa4\x87\xa0\xa1\xa2\xa3\x95\xe3", "        "},
+      // a letter outside the set as its base Latin letters, a blank where it has none
+      {"\xa4\x87\xa0\xa1\xa2\xa3\x95\xe3", "ncaiouoO"},
+      {"\x80" "af\x82 \xa5o\xa4o", "Cafe Nono"},
+      {"\x9b\x9d\x98\x90\xd0\xd1", "oOyEdD"},
+      {"\x92rger & \x91on's \xe8\xe7", "AErger &amp; aeon&apos;s THth"},
+      {"5 \x9e 3 \xe6m \xf5 \xa8", "5   3  m    "},
       {"", ""},
   };
   for (const Fall& f : faelle) EXPECT_EQ(Text2XML(f.ein), f.aus) << f.ein;
@@ -95,14 +100,15 @@ Posten posten(int i, double betrag, const char* manart = "0") {
 }
 
 // A transaction's text line by line: its fixed lines, and each value in its
-// file form at its place (the end-to-end id as stored, the amount, IBAN and
+// file form at its place (the end-to-end id of the order number and the
+// position number without their padding blanks, the amount, IBAN and
 // BIC compact, name and remittance text mapped and escaped, the mandate
 // without its trailing blanks, the signature date).
 TEST(SepaXmlText, ATransactionIsItsLinesWithEachValueInItsPlace) {
   const std::string zahlung =
       "      <CdtTrfTxInf>\r\n"
       "        <PmtId>\r\n"
-      "          <EndToEndId>       12340003</EndToEndId>\r\n"
+      "          <EndToEndId>12340003</EndToEndId>\r\n"
       "        </PmtId>\r\n"
       "        <Amt>\r\n"
       "          <InstdAmt Ccy=\"EUR\">12.50</InstdAmt>\r\n"
@@ -121,14 +127,14 @@ TEST(SepaXmlText, ATransactionIsItsLinesWithEachValueInItsPlace) {
       "          </Id>\r\n"
       "        </CdtrAcct>\r\n"
       "        <RmtInf>\r\n"
-      "          <Ustrd>Rechnung R-3 vom 01.03.2024 Gr\x81\xe1 Caf </Ustrd>\r\n"
+      "          <Ustrd>Rechnung R-3 vom 01.03.2024 Gr\x81\xe1 Cafe</Ustrd>\r\n"
       "        </RmtInf>\r\n"
       "      </CdtTrfTxInf>\r\n";
   EXPECT_EQ(Zahlung(posten(3, 12.5)), zahlung);
   const std::string lastschrift =
       "      <DrctDbtTxInf>\r\n"
       "        <PmtId>\r\n"
-      "          <EndToEndId>       12340004</EndToEndId>\r\n"
+      "          <EndToEndId>12340004</EndToEndId>\r\n"
       "        </PmtId>\r\n"
       "        <InstdAmt Ccy=\"EUR\">7.00</InstdAmt>\r\n"
       "        <DrctDbtTx>\r\n"
@@ -151,7 +157,7 @@ TEST(SepaXmlText, ATransactionIsItsLinesWithEachValueInItsPlace) {
       "          </Id>\r\n"
       "        </DbtrAcct>\r\n"
       "        <RmtInf>\r\n"
-      "          <Ustrd>Rechnung R-4 vom 01.03.2024 Gr\x81\xe1 Caf </Ustrd>\r\n"
+      "          <Ustrd>Rechnung R-4 vom 01.03.2024 Gr\x81\xe1 Cafe</Ustrd>\r\n"
       "        </RmtInf>\r\n"
       "      </DrctDbtTxInf>\r\n";
   EXPECT_EQ(Lastschrift(posten(4, 7, "1")), lastschrift);
@@ -197,10 +203,10 @@ TEST_F(SepaXmlDatei, CreditTransferFileValidatesWithItsSums) {
   EXPECT_EQ(x.substr(x.size() - 13), "\r\n</Document>");
   EXPECT_NE(x.find("<Nm>Demo GmbH &amp; Co. KG M\xc3\xbcnchen</Nm>"), std::string::npos);
   EXPECT_NE(x.find("<Nm>Lieferant 1 O&apos;Brien &amp; Partner</Nm>"), std::string::npos);
-  EXPECT_NE(x.find("<Ustrd>Rechnung R-1 vom 01.03.2024 Gr\xc3\xbc\xc3\x9f Caf </Ustrd>"), std::string::npos);
+  EXPECT_NE(x.find("<Ustrd>Rechnung R-1 vom 01.03.2024 Gr\xc3\xbc\xc3\x9f Cafe</Ustrd>"), std::string::npos);
   EXPECT_NE(x.find("<IBAN>DE02120300000000202051</IBAN>"), std::string::npos);
   EXPECT_NE(x.find("<BIC>BYLADEM1001</BIC>"), std::string::npos);
-  EXPECT_NE(x.find("<EndToEndId>       12340001</EndToEndId>"), std::string::npos);
+  EXPECT_NE(x.find("<EndToEndId>12340001</EndToEndId>"), std::string::npos);
   EXPECT_NE(x.find("<PmtInfId>1234FRST</PmtInfId>"), std::string::npos);
   EXPECT_NE(x.find("<BtchBookg>true</BtchBookg>"), std::string::npos);
   // every line but the last ends in CR LF
@@ -307,6 +313,10 @@ TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
       {[](Posten& p) { p.inhaber = "   "; }, false, "Position 0007: Kontoinhaber fehlt!"},
       {[](Posten& p) { p.inhaber = std::string(71, 'x'); }, false,
        "Position 0007: Kontoinhaber ist l\x84nger als 70 Zeichen!"},
+      // (a letter spelled out counts as its letters, an escape as one)
+      {[](Posten& p) { p.inhaber = std::string(69, 'x') + "\x92"; }, false,
+       "Position 0007: Kontoinhaber ist l\x84nger als 70 Zeichen!"},
+      {[](Posten& p) { p.inhaber = std::string(68, '&') + "\x92"; }, false, ""},
       {[](Posten& p) { p.vzweck = std::string(141, 'v'); }, false,
        "Position 0007: Verwendungszweck ist l\x84nger als 140 Zeichen!"},
       {[](Posten& p) { p.vzweck = ""; }, false, "Position 0007: Verwendungszweck fehlt!"},
@@ -336,6 +346,10 @@ TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
       {[](Kopf& k) { k.iban = "DE89"; }, "IBAN Bank ung\x81ltig!"},
       {[](Kopf& k) { k.bic = ""; }, "BIC Bank ung\x81ltig!"},
       {[](Kopf& k) { k.inhaber = ""; }, "KontoInhaber Bank ung\x81ltig!"},
+      // the holder as the file holds it: a letter spelled out counts as its
+      // letters, the field's padding not at all
+      {[](Kopf& k) { k.inhaber = std::string(69, 'x') + "\x92" + std::string(10, ' '); }, "KontoInhaber Bank ung\x81ltig!"},
+      {[](Kopf& k) { k.inhaber = std::string(68, 'x') + "\x92" + std::string(10, ' '); }, ""},
       {[](Kopf& k) { k.nummer = "12_4"; }, "Auftragsnummer 12_4 ist in der SEPA-Datei nicht zul\x84ssig!"},
       {[](Kopf& k) { k.abdatum = "20240315"; }, ""},
   };
@@ -473,7 +487,9 @@ TEST_F(SepaXmlDatei, AFailedWriteLeavesTheOldFileAndNoPartialFile) {
   ASSERT_TRUE(r.oeffnen());
   ASSERT_TRUE(r.schreibe(DokumentEnde(false)));
   EXPECT_FALSE(r.abschliessen());
-  EXPECT_NE(r.fehler().find("ORDNER.XML"), std::string::npos);
+  // (the notices name the file as this system has it, not as "C:\\...")
+  EXPECT_EQ(r.fehler().rfind("Datei " + std::string(nativ("ORDNER.XML")) + " kann nicht ersetzt werden", 0), 0u)
+      << r.fehler();
   EXPECT_FALSE(std::filesystem::exists(nativ("ORDNER.XML.TMP")));
 
   XmlDatei ohne(win("FEHLT\\X.XML"));
@@ -499,7 +515,7 @@ TEST_F(SepaXmlDatei, AFailedWriteLeavesTheOldFileAndNoPartialFile) {
   setrlimit(RLIMIT_FSIZE, &alt);
   signal(SIGXFSZ, altSignal);
   EXPECT_FALSE(ok);
-  EXPECT_NE(fehler.find("konnte nicht geschrieben werden"), std::string::npos) << fehler;
+  EXPECT_EQ(fehler, "Datei " + std::string(nativ("ALT.XML")) + " konnte nicht geschrieben werden!");
   EXPECT_EQ(os::test::readFile(nativ("ALT.XML")), "old content");
   EXPECT_FALSE(std::filesystem::exists(nativ("ALT.XML.TMP")));
 }

@@ -471,7 +471,7 @@ int QxSepa_DatErst() {
     satz::KeepArea keep;
     const Value r = lang::callFunction(lauf);
     if (r.isNumber() && r.asDouble() != 0) {
-      QxMsgBox("Auftrag enth\x84lt ung\x81ltige Zahlungen!");
+      QxMsgBox("Auftrag enth\x84lt ung\x81ltige Zahlungen!" + sepa::abgelehntePositionen());
       return 0;
     }
   }
@@ -593,7 +593,7 @@ int QxSepa_DatErst() {
   }
   ende.jetzt();
   if (!ok || !datei.abschliessen()) {
-    const std::string grund = datei.fehler().empty() ? "Datei " + pfad + " konnte nicht geschrieben werden!" : datei.fehler();
+    const std::string grund = datei.fehler().empty() ? "Datei " + os::shownPath(pfad) + " konnte nicht geschrieben werden!" : datei.fehler();
     datei.verwerfen();
     QxMsgBox(grund + "\r\nDie SEPA-Datei wurde nicht erstellt.");
     return 0;
@@ -606,7 +606,7 @@ int QxSepa_DatErst() {
   text(*kopf, "ERSTZEIT", lang::timeOfDayText(lang::clock().secondsSinceMidnight()));
   text(*kopf, "ERSTSB", satz::publicText("cp_sbnr"));
   kopf->commit();
-  QxMsgBoxHinweis("SEPA-Datei " + pfad + " wurde erstellt");
+  QxMsgBoxHinweis("SEPA-Datei " + os::shownPath(pfad) + " wurde erstellt");
   return 0;
 }
 
@@ -642,7 +642,7 @@ int QxSepa_DatErst_WriteXML(std::string_view text, bool append) {
   os::File f = os::File::open(pfad, os::Access::ReadWrite, os::Share::Exclusive,
                               append ? os::Disposition::OpenAlways : os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) {
-    QxError("SEPA-Datei " + pfad + " kann nicht ge\x94" "ffnet werden: " + ec.message());
+    QxError("SEPA-Datei " + os::shownPath(pfad) + " kann nicht ge\x94" "ffnet werden: " + ec.message());
     return -1;
   }
   const std::string bytes = ChunkUtf8(text);
@@ -651,14 +651,14 @@ int QxSepa_DatErst_WriteXML(std::string_view text, bool append) {
   while (done < bytes.size()) {
     const std::int64_t n = f.writeAt(bytes.data() + done, bytes.size() - done, at);
     if (n <= 0) {
-      QxError("SEPA-Datei " + pfad + " konnte nicht geschrieben werden.");
+      QxError("SEPA-Datei " + os::shownPath(pfad) + " konnte nicht geschrieben werden.");
       return -1;
     }
     done += static_cast<std::size_t>(n);
     at += n;
   }
   if (!f.flush()) {
-    QxError("SEPA-Datei " + pfad + " konnte nicht geschrieben werden.");
+    QxError("SEPA-Datei " + os::shownPath(pfad) + " konnte nicht geschrieben werden.");
     return -1;
   }
   return 0;

@@ -89,15 +89,15 @@ TEST_F(SepaAuftrag, AnSZOrderBecomesAValidCreditTransferFile) {
   EXPECT_EQ(r[0], "\"     2        120.49\"") << output_;
   const std::string datei = path(ordner() + "SonstigeZahlung_24010001.XML").string();
   ASSERT_TRUE(std::filesystem::exists(datei)) << r[2] << "\n" << output_;
-  EXPECT_NE(r[2].find("SEPA-Datei"), std::string::npos) << r[2];
-  EXPECT_NE(r[2].find("wurde erstellt"), std::string::npos) << r[2];
+  // the notice names the file as this system has it, not as "C:\..."
+  EXPECT_NE(r[2].find("SEPA-Datei " + datei + " wurde erstellt"), std::string::npos) << r[2];
   EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
   EXPECT_EQ(sepaSummen(datei), "n=2 sum=120.49 blocks=TRF");
   const std::string x = os::test::readFile(datei);
   EXPECT_NE(x.find("<Nm>M\xc3\xbcller &amp; S\xc3\xb6hne</Nm>"), std::string::npos) << x;
   EXPECT_NE(x.find("<Nm>Sean O&apos;Brien</Nm>"), std::string::npos) << x;
   EXPECT_NE(x.find("<Ustrd>Miete M\xc3\xa4rz"), std::string::npos) << x;
-  EXPECT_NE(x.find("Objekt  7  Caf "), std::string::npos) << x;
+  EXPECT_NE(x.find("Objekt  7  Cafe"), std::string::npos) << x;
   EXPECT_NE(x.find("<ReqdExctnDt>2024-03-20</ReqdExctnDt>"), std::string::npos);
   EXPECT_NE(x.find("<CreDtTm>2024-03-15T"), std::string::npos);
   EXPECT_EQ(r[3], "\"20240315|007  \"");
@@ -140,7 +140,7 @@ TEST_F(SepaAuftrag, TheProgressWindowIsClosedBeforeTheLastMessage) {
       "cVorn := '', GuiTestScript({{'CLICK', 'OK'}, {'EVAL', 'cVorn := GuiTestDump()', 'QxMsgBox2'}, 13}), "
       "QxSepa_DatErst()";
   const char* gesehen =
-      "IF('wurde erstellt' $ cVorn, 'erstellt', '') + IF('nicht erstellt' $ cVorn, 'nicht erstellt', '') + "
+      "IF('nicht erstellt' $ cVorn, 'nicht erstellt', IF('erstellt' $ cVorn, 'erstellt', '')) + "
       "IF('SEPA-Datei erstellen' $ cVorn, ' unter dem Fortschritt', '')";
   auto r = eval({kSZ, lauf, gesehen});
   ASSERT_EQ(r.size(), 3u) << output_;
@@ -185,6 +185,21 @@ TEST_F(SepaAuftrag, HeadTotalsThatDifferFromThePositionsAreRefused) {
             std::string::npos)
       << r[2];
   EXPECT_EQ(r[3], "\"        |     \"");
+  EXPECT_FALSE(std::filesystem::exists(path(ordner() + "SonstigeZahlung_24010001.XML")));
+}
+
+// A position the position run refuses is named with its account details
+// and the reason, as the file run names its own refusals.
+TEST_F(SepaAuftrag, ThePositionRunsRefusalsNameEachPositionAndItsReason) {
+  std::string daten = kSZ;
+  for (const auto& [alt, neu] : {std::pair<std::string, std::string>{"'DE12500105170648489890'", "'DE12500105170648489891'"},
+                                 {"'BYLADEM1001'", "'BYLADEM'"}})
+    daten.replace(daten.find(alt), alt.size(), neu);
+  auto r = eval({daten, "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()", kKopf});
+  for (const char* zeile : {"QxMsgBox: Auftrag enth\xc3\xa4lt ung\xc3\xbcltige Zahlungen!",
+                            "Position 0001: IBAN DE12500105170648489891 ung\xc3\xbcltig!",
+                            "Position 0002: BIC BYLADEM ung\xc3\xbcltig (IBAN DE02120300000000202051)!"})
+    EXPECT_NE(output_.find(zeile), std::string::npos) << zeile << "\n" << output_;
   EXPECT_FALSE(std::filesystem::exists(path(ordner() + "SonstigeZahlung_24010001.XML")));
 }
 
@@ -299,7 +314,7 @@ TEST_F(SepaAuftrag, ADebitOrderWritesFirstBeforeRecurringAndThenItsMandates) {
   const std::string x = os::test::readFile(datei);
   EXPECT_NE(x.find("<Id>DE98ZZZ09999999999</Id>"), std::string::npos);
   EXPECT_NE(x.find("<Cd>CORE</Cd>"), std::string::npos);
-  EXPECT_LT(x.find("<EndToEndId>24010002   0002</EndToEndId>"), x.find("<EndToEndId>24010002   0001</EndToEndId>"));
+  EXPECT_LT(x.find("<EndToEndId>240100020002</EndToEndId>"), x.find("<EndToEndId>240100020001</EndToEndId>"));
   EXPECT_EQ(r[4], "\"20240320|20240320\"") << r[1];
   EXPECT_NE(r[1], r[4]);
   EXPECT_EQ(r[5], "\"20240315|007  \"");

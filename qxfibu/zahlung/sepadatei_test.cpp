@@ -78,7 +78,7 @@ TEST_F(SepaDateiForm, TheChunkWriterCreatesAppendsReplacesAndReports) {
   EXPECT_EQ(datei("QX5/TEMP/W.XML"), "neu");
   EXPECT_EQ(r[4], "\"        -1\"");
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FEHLT")));
-  EXPECT_EQ(r[5], "\"Caf  &amp; S\xc3\xb6hne&apos;s  1\"");
+  EXPECT_EQ(r[5], "\"Cafe &amp; S\xc3\xb6hne&apos;s  1\"");
 }
 
 TEST_F(SepaDateiForm, TheFirstChunkIsUtf8AndAppendedChunksFollowIt) {

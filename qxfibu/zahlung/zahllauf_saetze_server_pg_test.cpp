@@ -5,8 +5,12 @@
 // many accounts are read in one walk, not read again account by account.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qxfibu/listen/listen_server_testutil.h"
@@ -103,6 +107,100 @@ TEST_F(ZahlVorschlagSaetze, TheItemsOfManyAccountsAreReadInOneWalk) {
   EXPECT_GT(fahrten, 0) << "the round trips were not counted";
   EXPECT_LT(fahrten, 128) << "the proposal took " << fahrten << " round trips for 12 accounts";
 }
+
+// A due invoice (KA-5) that another clerk's program holds when the
+// proposal comes to claim it: the run cannot have the open items' file
+// lock and claims record by record, its wait for KA-5 noted in the lock
+// log.  `esc`: the clerk ends the wait with Esc (the holder keeps the
+// record to the run's end), KA-5 is left out and stays free; else the
+// holder lets go a few seconds after the wait began, having claimed KA-5
+// for clerk 002 (`anderer`) or changed nothing, and the run takes KA-5 only
+// when it is free.  Each case on the folder and on the server, ending the
+// same.
+struct Gehalten {
+  const char* name;
+  bool esc, anderer;
+};
+
+class ZahlVorschlagGehalten : public ServerTransaktionen, public ::testing::WithParamInterface<Gehalten> {
+ protected:
+  // The proposal's result (kLauf's with KA-5's clerk and whether the run
+  // waited for it) while the holder holds KA-5 from before the run's start.
+  std::vector<std::string> lauf(const std::filesystem::path& r) {
+    namespace fs = std::filesystem;
+    const Gehalten& g = GetParam();
+    const fs::path gesperrt = r / "GESPERRT.TXT", ende = r / "ENDE.TXT";
+    fs::remove(gesperrt);
+    fs::remove(ende);
+    // (the lock log: its line for KA-5 is the run's first refused try)
+    const std::string log = "QxGetDir('QXERROR_RLOCK.LOG')";
+    const std::string loslassen =
+        g.esc ? "AEVAL(ARRAY(1800), {|| IF(FILE('R:\\ENDE.TXT'), nil, SLEEP(10))}), "
+              : "AEVAL(ARRAY(1800), {|| IF(FILE(" + log + ") .AND. 'Datei RECH' $ QxMemoRead(" + log +
+                    "), nil, SLEEP(10))}), SLEEP(300), " + (g.anderer ? "RECH->RSACHBE := '002', " : "");
+    std::string halter;
+    int halterEnde = -1;
+    std::thread h([&] {
+      halterEnde = qxeval({"FERASE(" + log + "), QXSEEK('RECH', 1, 'K' + PADR('KA-5', 15)), RECH->(RLOCK()), "
+              "QxStrfile('x', 'R:\\GESPERRT.TXT', .F.), " + loslassen + "RECH->(DBUNLOCK()), .T."},
+             halter, {.sekunden = 240});
+    });
+    for (int i = 0; i < 600 && !fs::exists(gesperrt); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<std::string> out;
+    if (fs::exists(gesperrt)) {
+      // Esc for the lock wait and Enter for its message, where the clerk
+      // ends it; Enter for the run's closing message
+      const std::string skript = g.esc ? "{'20250131', {'CLICK', 'Speichern'}, 27, 13, 13}"
+                                       : "{'20250131', {'CLICK', 'Speichern'}, 13}";
+      out = eval({kKzArbeitstabelle, "GuiTestScript(" + skript + "), KZ_AUTO()", kLauf[2],
+                  "QXSEEK('RECH', 1, 'K' + PADR('KA-5', 15)), 'KA-5=' + TRIM(RECH->RSACHBE) + IF(FILE(" + log +
+                      ") .AND. 'Datei RECH' $ QxMemoRead(" + log + "), ' waited', '')", "GuiTestLog()"},
+                 180);
+    } else {
+      ADD_FAILURE() << "the other clerk's program did not lock KA-5: " << halter;
+    }
+    { std::ofstream(ende) << "x"; }
+    h.join();
+    EXPECT_EQ(halterEnde, 0) << "the holder did not end well: " << halter;
+    return out;
+  }
+};
+
+TEST_P(ZahlVorschlagGehalten, AHeldDueItemIsClaimedOnceAndTheRunEndsAsOnTheFolder) {
+  const Gehalten& g = GetParam();
+  std::vector<std::string> ntx, srv;
+  ASSERT_EQ(eval({kAufbau, posten(0, 10)}).size(), 2u) << output_;
+  ntx = lauf(ntx_);
+  const std::string ntxAusgabe = output_;
+  aufServer([&] {
+    ASSERT_EQ(eval({kAufbau, posten(0, 10)}).size(), 2u) << output_;
+    srv = lauf(srv_.path());
+  });
+  ASSERT_EQ(ntx.size(), 5u) << ntxAusgabe;
+  EXPECT_EQ(ntx[1], "7") << ntxAusgabe;
+  // KA-5 (15.00) in the proposal exactly when it was free for the run, and
+  // then claimed by the run alone; the others all proposed and claimed
+  const bool genommen = !g.esc && !g.anderer;
+  EXPECT_EQ(ntx[3], std::string(genommen ? "\"KA-5=001" : g.anderer ? "\"KA-5=002" : "\"KA-5=") + " waited\"")
+      << ntxAusgabe;
+  EXPECT_EQ(ntx[2].find("KA-5 15.00;") != std::string::npos, genommen) << ntx[2];
+  // (the run's total, the items clerk 001 holds, the lines)
+  const std::size_t w = ntx[2].find(' ');
+  EXPECT_EQ(ntx[2].substr(w, 4), genommen ? " 11 " : " 10 ") << ntx[2];
+  EXPECT_NE(ntx[2].find("KA-10 20.00;"), std::string::npos) << ntx[2];
+  // (the clerk told of the record he gave up on, on either side)
+  EXPECT_EQ(ntx[4].find("Datensatz gesperrt ! RECH") != std::string::npos, g.esc) << ntx[4];
+  ASSERT_EQ(srv.size(), 5u) << output_;
+  EXPECT_EQ(srv[4].find("Datensatz gesperrt ! RECH") != std::string::npos, g.esc) << srv[4];
+  EXPECT_EQ(srv[1], ntx[1]) << output_;
+  EXPECT_EQ(srv[2], ntx[2]) << output_;
+  EXPECT_EQ(srv[3], ntx[3]) << output_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Halter, ZahlVorschlagGehalten,
+                         ::testing::Values(Gehalten{"EscAtTheWait", true, false}, Gehalten{"LetGo", false, false},
+                                           Gehalten{"LetGoClaimedByAnother", false, true}),
+                         [](const ::testing::TestParamInfo<Gehalten>& i) { return std::string(i.param.name); });
 
 // Two clerks' creditor proposals started together on the server copy
 // (zahlvorschlag_testutil.h): no invoice or credit note in both.

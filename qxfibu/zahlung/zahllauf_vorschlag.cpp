@@ -760,11 +760,15 @@ int KZ_AUTO() {
     if (op <= 0 && ohneVerband) ohneWert.emplace_back(trim(konto), op);
     if (nehmen) {
       // The account's claims: its credit notes of the payee first, then
-      // its invoices.  On the server they go in parts, each one unit of at
-      // most server::kRecordsPerUnit records written (an item's claim, and
-      // its line where the work table is on the server as well): a record
-      // written in a unit stays locked to its commit, and the server's lock
-      // table holds only some thousands at its default settings.  A part's
+      // its invoices.  On the server, where the run claims record by
+      // record, they go in parts, each one unit of at most
+      // server::kRecordsPerUnit records written (an item's claim, and its
+      // line where the work table is on the server as well): a record
+      // locked and written in a unit stays locked to its commit, and the
+      // server's lock table holds only some thousands at its default
+      // settings.  Under the open items' file lock no record is locked,
+      // and the account's claims are one unit: one read of its items, its
+      // claims written in blocks of the unit's queue, one commit.  A part's
       // items are read together at its start and, where the run claims
       // record by record, locked together; its claims reach the server with
       // its commit.  A run cut off between parts and started again goes on
@@ -774,8 +778,9 @@ int KZ_AUTO() {
         if (sammVon(kt, k) == ersteSamm) posten.emplace_back(k.rec, true);
       for (const Kandidat& k : kandidaten) posten.emplace_back(k.rec, false);
       const bool amServer = r.server() != nullptr;
-      const std::size_t jeTeil =
-          amServer ? std::max<std::size_t>(1, server::kRecordsPerUnit / (s.server() ? 2 : 1)) : posten.size();
+      const std::size_t jeTeil = amServer && !sperre.an
+                                     ? std::max<std::size_t>(1, server::kRecordsPerUnit / (s.server() ? 2 : 1))
+                                     : posten.size();
       server::SeekHints* hinweise = amServer ? server::seekHints(r.server()) : nullptr;
       table::selectArea(r.number());
       r.setOrder(2);

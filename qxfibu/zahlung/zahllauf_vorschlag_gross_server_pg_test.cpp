@@ -141,5 +141,37 @@ TEST_F(ZahlVorschlagGross, AnAccountOfMoreDueItemsThanTheServersLockTableHoldsIs
   EXPECT_LT(g.fahrten, kRechnungen / 10) << g.anweisungen << " statements";
 }
 
+// Nobody else holds an open item: the run has the open items' file lock,
+// locks no record, and claims the account's 50,003 items in one unit (a
+// unit of 1,000 records each before: 51 commits), as on the folder.
+TEST_F(ZahlVorschlagGross, UnderTheFileLockAnAccountsClaimsAreOneUnitAsOnTheFolder) {
+  const auto a = eval({kAufbau}, 300);
+  ASSERT_EQ(a.size(), 1u) << output_;
+  const std::vector<std::string> ntx = eval(kLauf, 600);
+  std::vector<std::string> srv;
+  long long einheiten = -1, leer = -1;
+  aufServer([&] {
+    ASSERT_EQ(eval({kAufbau}, 600).size(), 1u) << output_;
+    // (each statement outside a unit is a transaction of its own: the
+    // program's start and the walk's windows; the items' windows of a
+    // start and of the work table's set-up taken as the bare run's)
+    // (the count of a step beside the suite's other server tests comes
+    // out far higher than alone, 100 to 133 against 58: it is shown, not
+    // judged; the run's results are)
+    leer = transaktionen([&] { eval({kKzArbeitstabelle, "RECH->(DBSETORDER(2), DBGOTOP(), DBEVAL({|| nil}))"}, 600); });
+    einheiten = transaktionen([&] { srv = eval(kLauf, 600); });
+  });
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  EXPECT_EQ(ntx[1], "7");
+  const std::string alle = std::to_string(kRechnungen + 3);
+  EXPECT_EQ(ntx[2].rfind("\"" + alle + " ", 0), 0u) << ntx[2];
+  ASSERT_EQ(srv.size(), 3u) << output_;
+  EXPECT_EQ(srv[1], ntx[1]) << output_;
+  EXPECT_EQ(srv[2], ntx[2]) << output_;
+  // (the run's own beyond the bare walk: about 58 alone, the masks' and
+  // the walk's reads among them; with a unit of 1,000 claims each 109)
+  std::printf("transactions: the run %lld, a walk of the items %lld\n", einheiten, leer);
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -384,24 +384,28 @@ int DTA_Erstellen() {
   dtaSatz(sektion, "FUSS");
   // a file refused or not written: the message, and no list
   if (!dtaLaufEnde(pfad)) return 0;
-  // the running total the list's rows show, up to and with each position
-  // (the cover sheet's one position counts too; the list starts again)
+  // the running total the rows show, up to and with each position; the
+  // cover slip and the list each walk every position from the first
   lang::PrivateScope listenScope;
   lang::declarePrivate("nListeSumme", Value(0.0));
   lang::declarePrivate("nListePos", Value(0));
+  const auto vonVorn = [&] {
+    varSetzen("cVerKontoNr", Value("xx"));
+    varSetzen("nAnzPos", Value(0));
+    varSetzen("nListeSumme", Value(0.0));
+    varSetzen("nListePos", Value(0));
+    table::selectArea(sz.number());
+    sz.goTop();
+  };
   // the cover slip and the list name the file by its real path; the run's
   // own name of it comes back afterwards
   varSetzen("cDateiDTA", Value(os::shownPath(pfad)));
   LiLaDruckStapelStart();
   varSetzen("tfDeckBlatt", Value(true));
+  vonVorn();
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
   varSetzen("tfDeckBlatt", Value(false));
-  varSetzen("cVerKontoNr", Value("xx"));
-  varSetzen("nAnzPos", Value(0));
-  varSetzen("nListeSumme", Value(0.0));
-  varSetzen("nListePos", Value(0));
-  table::selectArea(sz.number());
-  sz.goTop();
+  vonVorn();
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
   LiLaDruckStapelEnde(Value(), Value());
   varSetzen("cDateiDTA", Value(pfad));

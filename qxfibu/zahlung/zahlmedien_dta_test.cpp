@@ -234,6 +234,11 @@ TEST_F(ZahlmedienDtaDatei, TheCoverSheetCarriesTheSumsOfTheERecord) {
   EXPECT_NE(deck.find("160,50"), std::string::npos) << deck;
   EXPECT_NE(deck.find(zeile("Kontrollsumme Konten    ", kto, 17)), std::string::npos) << deck;
   EXPECT_NE(deck.find(zeile("Kontrollsumme BLZ       ", blz, 17)), std::string::npos) << deck;
+  // the slip lists the payments it counts, and the own account (stored as
+  // 532013000) as the file's A record has it, ten digits
+  EXPECT_NE(deck.find("37040044 0532013000"), std::string::npos) << deck;
+  for (const char* zahlung : {"150,50", "Fischer Logistik AG"})
+    EXPECT_NE(deck.find(zahlung), std::string::npos) << zahlung << "\n" << deck;
   // the list: 150,50 on the first position's row, 160,50 on the second's
   const std::size_t erste = liste.find("150,50"), zweite = liste.find("160,50");
   EXPECT_NE(erste, std::string::npos) << liste;

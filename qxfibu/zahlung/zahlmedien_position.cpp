@@ -228,7 +228,7 @@ int DTA_DruckNachPos() {
   table::WorkArea& sz = satz::areaOf("SZAHL", "DTA_DRUCKNACHPOS");
   table::selectArea(sz.number());
   sz.skip(1);
-  return sz.eof() || varWahr("tfDeckBlatt") ? 1 : 0;
+  return sz.eof() ? 1 : 0;
 }
 
 }  // namespace qx::fibu::zahlmedien

@@ -5,7 +5,9 @@
 // table of the folder is opened instead.
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -195,8 +197,53 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
                           " hat die Anmeldung abgelehnt.\r\nGrund: ", 0), 0u) << box;
   EXPECT_NE(box.find("password"), std::string::npos) << box;
   EXPECT_TRUE(box.ends_with("\r\nFehler: 7001")) << box;
+  EXPECT_TRUE(dialogs::pauses().empty()) << "a refused login tried again";
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
   std::filesystem::remove(emptyPass);
+}
+
+// A login the server refuses is tried once: one failed login in the
+// server's log (ten would trip an office's lockout), no pause, the stop at
+// once.  A TLS mode the client does not know is not tried again either.
+TEST_F(ServerCompany, ARefusedLoginIsTriedOnce) {
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
+  // A user of this run alone, so the server's log lines are this test's.
+  const std::string user = "qxabgelehnt" + std::to_string(::getpid());
+  const std::string pass = (std::filesystem::temp_directory_path() / ("qxfalsch." + std::to_string(::getpid()))).string();
+  { std::ofstream(pass) << "*:*:*:" << user << ":falsch\n"; }
+  ::chmod(pass.c_str(), 0600);
+  std::string data;
+  std::getline(std::ifstream(server::testing::OwnCluster::get().dir() + "/datadir"), data);
+  const std::string log = data + "/db/server.log";
+  auto refusals = [&] {
+    std::ifstream in(log);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+      n += line.find("FATAL") != std::string::npos && line.find("\"" + user + "\"") != std::string::npos;
+    return n;
+  };
+  ASSERT_TRUE(std::ifstream(log).good()) << log;
+  const std::string ini = "[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host +
+                          "\"\nADS-PORT=\"" + settings_.port + "\"\nADS-DATENBANK=\"" + database_ + "\"\n";
+  firmaIni(ini + "ADS-BENUTZER=\"" + user + "\"\nADS-PASSDATEI=\"" + pass + "\"\n");
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_TRUE(boxTexts()[0].ends_with("\r\nFehler: 7001")) << boxTexts()[0];
+  EXPECT_TRUE(dialogs::pauses().empty());
+  // (the server writes its log line as it ends the connection)
+  for (int i = 0; i < 100 && refusals() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(refusals(), 1);
+  std::filesystem::remove(pass);
+
+  dialogs::reset();
+  table::closeAll();
+  setPublic("XP_ADS", Value());
+  firmaIni(ini + "ADS-BENUTZER=\"" + settings_.user + "\"\nADS-PASSDATEI=\"" + settings_.passFile +
+           "\"\nADS-SSLMODE=\"verify-sometimes\"\n");
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_NE(boxTexts()[0].find("verify-sometimes"), std::string::npos) << boxTexts()[0];
+  EXPECT_TRUE(dialogs::pauses().empty());
 }
 
 // A server that answers but has no database of the company's name: the
@@ -302,7 +349,22 @@ TEST_F(ServerCompany, ACertificateOfAnotherCaStopsTheStartNamingTheCheck) {
             0u)
       << box;
   EXPECT_NE(box.find("not signed by a CA of " + ca.otherCaFile), std::string::npos) << box;
+  EXPECT_TRUE(dialogs::pauses().empty()) << "a refused certificate tried again";
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
+
+  // The right CA, but a name the certificate does not give: refused at
+  // once as well.
+  dialogs::reset();
+  table::closeAll();
+  setPublic("XP_ADS", Value());
+  const std::string anders = "anders.qx.test";
+  firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + anders + "\"\nADS-PORT=\"" + c.port +
+           "\"\nADS-DATENBANK=\"" + c.database + "\"\nADS-BENUTZER=\"" + c.user + "\"\nADS-PASSDATEI=\"" +
+           ca.passFile + "\"\nADS-SSLROOTCERT=\"" + ca.caFile + "\"\n");
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  ASSERT_EQ(boxTexts().size(), 1u);
+  EXPECT_NE(boxTexts()[0].find("does not name the host " + anders), std::string::npos) << boxTexts()[0];
+  EXPECT_TRUE(dialogs::pauses().empty()) << "a refused host name tried again";
 }
 
 }  // namespace

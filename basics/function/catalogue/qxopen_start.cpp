@@ -159,15 +159,37 @@ std::string nichtVerbunden(const std::string& name, int fehler, const std::strin
   return kopf + (grund.empty() ? std::string() : "\r\nGrund: " + grund) + "\r\nFehler: " + std::to_string(fehler);
 }
 
-// Connects the server session: up to 10 attempts one second apart.  Ends
-// the program when none connects.
+// Whether a connection that failed may connect when tried again: only
+// where the server did not answer (not reached, not yet taking
+// connections).  A refused login (each attempt one more failed login in the
+// server's log, towards an office's lockout), a missing database, a
+// certificate or host name the TLS check refused, a TLS mode unknown, a
+// company without a server or without the client: the next attempt meets
+// the same.
+bool wiederholbar(const ads::Session* s) {
+  if (!s) return false;
+  switch (s->lastError()) {
+    case ads::kServerLoginRefused:
+    case ads::kServerNoDatabase:
+    case ads::kServerNotConfigured:
+    case ads::kAdsNoClient:
+      return false;
+    default:
+      break;
+  }
+  const std::string grund = s->lastMessage();
+  return grund.find("TLS") == std::string::npos && grund.find("SSL") == std::string::npos;
+}
+
+// Connects the server session: up to 10 attempts one second apart while
+// the server does not answer.  Ends the program when none connects.
 void verbinde(QxADS& ads) {
   const std::string server = textOr(INIFind(firmaIni(), Value("PARAMETER"), "ADS-SERVER"));
   std::shared_ptr<ads::Session> s;
   for (int i = 0; i < 10; ++i) {
     s = std::shared_ptr<ads::Session>(ads::adsClient().newSession("ADSDBE" + server, publicText("cQXLaufwerk")));
     ads.oSession = ads::sessionValue(s);
-    if (s && s->isConnected()) break;
+    if ((s && s->isConnected()) || !wiederholbar(s.get())) break;
     dialogs::Pause(1.0);
   }
   if (!s || !s->isConnected()) {

@@ -30,6 +30,7 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/claim.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/table/workarea.h"
@@ -210,8 +211,7 @@ std::string claimReportFile(const std::string& base, const std::string& extensio
     std::error_code ec;
     if (!Qxfile(name)) {
       // Created here or by a writer just before us: then the next number.
-      os::File f = os::File::open(name, os::Access::ReadWrite, os::Share::Shared, os::Disposition::CreateNew, ec);
-      if (f.isOpen()) return name;
+      if (os::claimNewFile(name, ec)) return name;
       continue;
     }
     if (Qxfiledate(name) < yesterday) return name;

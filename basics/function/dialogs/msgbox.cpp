@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "basics/function/dialogs/task.h"
+#include "basics/function/ini/ini.h"
 #include "platform/gui/runtime.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -67,7 +69,22 @@ Value msgBoxButtonTable(const Value& buttonsIn, bool touch) {
   }
   lang::Values table{Value("/FIX /H=20"), Value()};
   if (buttons.isArray()) {
+    bool texte = false;
     for (const Value& ele : buttons.arr().items) {
+      if (ele.isText()) {
+        // A list of captions ({"Ja", "Nein"}): each a button that answers
+        // its caption; Return takes the first, Esc answers "" (below).
+        const std::string caption = ele.text();
+        std::string shown = caption;
+        shown.erase(std::remove(shown.begin(), shown.end(), '~'), shown.end());
+        const Value c = captionExpression(shown);
+        table.push_back(Value::array({captionExpression(caption),
+                                      Value::array({Value(static_cast<int>(caption.size()) + 3), Value(touch ? 2.5 : 2.1)}),
+                                      Value(), Value(), texte ? Value() : Value(13),
+                                      Value("{n_lkey:=13,cRet:=" + c.text() + ",oProjekt:Ende:=.t.}")}));
+        texte = true;
+        continue;
+      }
       if (!ele.isArray()) continue;
       const auto& it = ele.arr().items;
       auto at = [&](std::size_t i) { return i < it.size() ? it[i] : Value(); };
@@ -75,6 +92,9 @@ Value msgBoxButtonTable(const Value& buttonsIn, bool touch) {
                                     Value::array({at(1), Value(touch ? 2.5 : 2.1)}), Value(), Value(), at(2),
                                     it.size() > 3 ? at(3) : Value()}));
     }
+    if (texte)
+      table.push_back(Value::array({Value("\"\""), Value(0), Value(), Value(), Value(27),
+                                    Value("{n_lkey:=27,cRet:=\"\",oProjekt:Ende:=.t.}")}));
   }
   return Value::array(std::move(table));
 }
@@ -93,21 +113,6 @@ int msgBoxWidth(const std::string& text) {
 }
 
 namespace {
-
-// The lines of a message as the box paints them: up to three, split at
-// "; " (the third takes the rest).
-std::vector<std::string> boxLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (out.size() < 2) {
-    const std::size_t cut = text.find("; ", from);
-    if (cut == std::string::npos) break;
-    out.push_back(text.substr(from, cut - from));
-    from = cut + 2;
-  }
-  out.push_back(text.substr(from));
-  return out;
-}
 
 // One line broken into pieces of at most width characters: after the last
 // blank (dropped) or folder separator (kept) that fits, whichever comes
@@ -133,14 +138,12 @@ void breakLine(std::string line, std::size_t width, std::vector<std::string>& ou
 
 }  // namespace
 
-std::string msgBoxLines(const std::string& text) {
+std::vector<std::string> msgBoxLines(const std::string& text, std::size_t screenCells) {
   // The widest line a box takes before it breaks one: about two thirds of a
-  // clerk's screen in the box's font.
+  // clerk's screen in the box's font; more only to keep a message on three
+  // lines, and never more than the screen holds.
   constexpr std::size_t kLine = 76;
-  const bool breaks = text.find('\n') != std::string::npos;
-  bool longLine = false;
-  for (const std::string& l : boxLines(text)) longLine = longLine || l.size() > kLine;
-  if (!breaks && !longLine) return text;
+  const std::size_t limit = screenCells > 0 ? std::max<std::size_t>(40, screenCells) : std::string::npos;
   // Pieces between the separators and line breaks.
   std::vector<std::string> pieces;
   std::string piece;
@@ -156,77 +159,105 @@ std::string msgBoxLines(const std::string& text) {
   }
   pieces.push_back(piece);
   while (pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();
-  // The narrowest box from kLine on whose lines hold the whole message.
-  std::size_t total = 0;
-  for (const std::string& p : pieces) total += p.size() + 1;
-  for (std::size_t width = kLine;; width += 4) {
+  std::size_t longest = 0;
+  for (const std::string& p : pieces) longest = std::max(longest, p.size());
+  for (std::size_t width = std::min(kLine, limit);; width = std::min(width + 4, limit)) {
     std::vector<std::string> lines;
     for (const std::string& p : pieces) breakLine(p, width, lines);
-    if (lines.size() <= 3 || width > total) {
-      // More than three pieces of their own: the last ones share the third line.
-      while (lines.size() > 3) {
-        lines[lines.size() - 2] += " " + lines.back();
-        lines.pop_back();
-      }
-      std::string out;
-      for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "; " : "") + lines[i];
-      return out;
-    }
+    if (lines.size() <= 3 || width >= limit || width >= longest) return lines;
   }
 }
 
-const std::string& msgBoxMaskText() {
-  static const std::string text = [] {
-    const char* const lines[] = {
-        "QxMsgBox2",
-        "#MACRO StrTran(cWinMemo,\"%funct%\",cMsgWaitFunction)",
-        "",
-        "[HAUPTMASKE]",
-        "Version     = \"2016.01\"",
-        "Schrift     = QxProjekt_Touch(\"Schrift\",20)",
-        "farbe       = nMsgFarbe",
-        "PosSize     = {{0,0},{nBreiteMSK,7.5},\"/V/H/A\"}",
-        "",
-        ":Tasklist            = .t.",
-        ":titleBar            = .f.",
-        ":moveWithOwner       = .t.",
-        ":MaxButton      = .f.",
-        ":MinButton      = .f.",
-        "",
-        "START  = if(nMsgWaitTime>0, {30,'nMsgRestTime:=nMsgWaitTime-(seconds()-nStartSeconds)',"
-        "'if(nMsgRestTime<0,{n_lkey:=27,oProjekt:Ende:=.t.},%funct%)'},\"\")",
-        "",
-        ":VerAenderbar    = .f.",
-        "",
-        "RECHTEMAUSMENU = {{\"Proclines\",'CrtBoxProcLine(0)'}}",
-        "",
-        "[KOPF]",
-        "OBJEKT      = \"STATIC\"",
-        "PosSize     = {{0,0.5},{0,3},\"|o\"}",
-        "farbe       = nMsgFarbe",
-        "GRASTRINGAT = {nMsgFarbeSchrift,cMsgText,{{0,0},{0,0},\"/graH /graV\"}}",
-        "",
-        "[BEFEHLE]",
-        "OBJEKT      = \"STATIC\"",
-        "PosSize     = {{0,0},{0,2.8},\"|o\"}",
-        "Farbe       = nMsgFarbe",
-        "GraTabPb    = aMsgButton",
-        "",
-        "[TEXT]",
-        "OBJEKT      = \"STATIC\"",
-        "schrift     = \"-2\"",
-        "farbe-schrift=nMsgFarbeSchrift",
-        "PosSize     = {{0,0},{23,1},\"/U/H\"}",
-        "farbe       = nMsgFarbe",
-        "Caption     = if(nMsgWaitTime>0,\"Abbruch in \"+alltrim(str(int(nMsgRestTime/60)))+\" Min. \"+"
-        "alltrim(str( nMsgRestTime-(int(nMsgRestTime/60)*60),5))+\" Sec.\",\"\")",
-        "",
-    };
-    std::string out;
-    for (const char* l : lines) out += std::string(l) + "\r\n";
-    return out;
-  }();
-  return text;
+int msgBoxScreenCells() {
+  gui::PartRef desk = gui::desktop();
+  const double px = desk ? desk->rect().w : 0;
+  if (px <= 0) return 0;
+  // The cell of the box's font (the form font QxProjekt_Touch names, as
+  // the form runtime measures it); 8 pixels where none is known.
+  double cell = 0;
+  if (lang::isFunction("QxProjekt_Touch") && lang::isFunction("Projekt_GetFontInfo")) {
+    const Value nr = lang::callFunction("QxProjekt_Touch", {Value("Schrift"), Value(20)});
+    Value ap;
+    if (nr.isNumber() && lang::tryGetVariable("AP_Projekt", ap) && ap.isArray()) {
+      const Value table = INIFind(ap, Value("PARAMETER"), "FONT-TABELLE");
+      if (table.isArray() && !table.arr().items.empty()) {
+        long long k = std::min<long long>(std::max<long long>(1, nr.asInt()), static_cast<long long>(table.arr().items.size()));
+        lang::callFunction("Projekt_GetFontInfo", {Value(k), table});
+        const Value entry = table.arr().items[static_cast<std::size_t>(k - 1)];
+        if (entry.isArray() && entry.arr().items.size() > 1 && entry.arr().items[1].isArray() &&
+            !entry.arr().items[1].arr().items.empty() && entry.arr().items[1].arr().items[0].isNumber())
+          cell = entry.arr().items[1].arr().items[0].asDouble();
+      }
+    }
+  }
+  if (cell <= 0) cell = 8;
+  // the frame, the box's margin inside it and the form runtime's margin to
+  // the screen's edges
+  return std::max(40, static_cast<int>(px / cell) - 10);
+}
+
+std::string msgBoxMaskText(std::size_t rows) {
+  if (rows < 1) rows = 1;
+  // The head holds three lines at least; each line of the message is a
+  // static of its own (its caption the line as it stands: nothing of a
+  // message is markup or runs as code), the lines share the head evenly.
+  const std::size_t head = std::max<std::size_t>(3, rows);
+  const std::string height = lang::numberToTrimmedText(Value(7.5 + static_cast<double>(head - 3)));
+  const std::string rowHeight = lang::numberToTrimmedText(Value(static_cast<double>(head) / static_cast<double>(rows)));
+  std::vector<std::string> lines = {
+      "QxMsgBox2",
+      "#MACRO StrTran(cWinMemo,\"%funct%\",cMsgWaitFunction)",
+      "",
+      "[HAUPTMASKE]",
+      "Version     = \"2016.01\"",
+      "Schrift     = QxProjekt_Touch(\"Schrift\",20)",
+      "farbe       = nMsgFarbe",
+      "PosSize     = {{0,0},{nBreiteMSK," + height + "},\"/V/H/A\"}",
+      "",
+      ":Tasklist            = .t.",
+      ":titleBar            = .f.",
+      ":moveWithOwner       = .t.",
+      ":MaxButton      = .f.",
+      ":MinButton      = .f.",
+      "",
+      "START  = if(nMsgWaitTime>0, {30,'nMsgRestTime:=nMsgWaitTime-(seconds()-nStartSeconds)',"
+      "'if(nMsgRestTime<0,{n_lkey:=27,oProjekt:Ende:=.t.},%funct%)'},\"\")",
+      "",
+      ":VerAenderbar    = .f.",
+      "",
+      "RECHTEMAUSMENU = {{\"Proclines\",'CrtBoxProcLine(0)'}}",
+      "",
+  };
+  for (std::size_t i = 1; i <= rows; ++i) {
+    const std::string n = std::to_string(i);
+    lines.push_back("[KOPF" + n + "]");
+    lines.push_back("OBJEKT      = \"STATIC\"");
+    lines.push_back("PosSize     = {{0," + std::string(i == 1 ? "0.5" : "0") + "},{0," + rowHeight + "},\"|o\"}");
+    lines.push_back("farbe       = nMsgFarbe");
+    lines.push_back("farbe-schrift=nMsgFarbeSchrift");
+    lines.push_back("AUSRICHTUNG = {2,5}");
+    lines.push_back("Caption     = aMsgZeilen[" + n + "]");
+    lines.push_back("");
+  }
+  for (const char* l : {"[BEFEHLE]",
+                        "OBJEKT      = \"STATIC\"",
+                        "PosSize     = {{0,0},{0,2.8},\"|o\"}",
+                        "Farbe       = nMsgFarbe",
+                        "GraTabPb    = aMsgButton",
+                        "",
+                        "[TEXT]",
+                        "OBJEKT      = \"STATIC\"",
+                        "schrift     = \"-2\"",
+                        "farbe-schrift=nMsgFarbeSchrift",
+                        "PosSize     = {{0,0},{23,1},\"/U/H\"}",
+                        "farbe       = nMsgFarbe",
+                        "Caption     = if(nMsgWaitTime>0,\"Abbruch in \"+alltrim(str(int(nMsgRestTime/60)))+\" Min. \"+"
+                        "alltrim(str( nMsgRestTime-(int(nMsgRestTime/60)*60),5))+\" Sec.\",\"\")",
+                        ""})
+    lines.push_back(l);
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
 }
 
 Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe, Value nMsgFarbeSchrift, Value nMsgWaitTime,
@@ -241,22 +272,33 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe, Value nMsg
   if (nMsgFarbeSchrift.isNil()) nMsgFarbeSchrift = Value(6);
   if (nMsgWaitTime.isNil()) nMsgWaitTime = Value(0);
   if (cMsgWaitFunction.isNil()) cMsgWaitFunction = Value("nil");
-  // The box paints the message on three lines of its width: line breaks
-  // and overlong lines are laid out for it (the log keeps the text as given).
+  // The box shows the message line by line, each on its own row: line
+  // breaks and "; " separate them, a line too long for the screen is
+  // broken (the log keeps the text as given).
   const std::string given = cMsgText.isText() ? cMsgText.text() : std::string();
-  if (cMsgText.isText()) cMsgText = Value(msgBoxLines(given));
+  // The lines leave the box's margin of a cell on either side free.
+  const int zellen = msgBoxScreenCells();
+  const std::vector<std::string> zeilen = msgBoxLines(given, static_cast<std::size_t>(zellen > 2 ? zellen - 2 : 0));
+  lang::Values zeilenWerte;
+  std::size_t breite = 0;
+  for (const std::string& z : zeilen) {
+    zeilenWerte.push_back(Value(z));
+    breite = std::max(breite, z.size());
+  }
   lang::declarePrivate("cMsgText", cMsgText);
+  lang::declarePrivate("aMsgZeilen", Value::array(std::move(zeilenWerte)));
   lang::declarePrivate("aMsgButton", msgBoxButtonTable(aMsgButton, touchMode()));
   lang::declarePrivate("nMsgFarbe", nMsgFarbe);
   lang::declarePrivate("nMsgFarbeSchrift", nMsgFarbeSchrift);
   lang::declarePrivate("nMsgWaitTime", nMsgWaitTime);
   lang::declarePrivate("cMsgWaitFunction", cMsgWaitFunction);
-  lang::setVariable("nBreiteMSK", Value(msgBoxWidth(cMsgText.isText() ? cMsgText.text() : std::string())));
+  // a cell of margin on either side of the widest line
+  lang::setVariable("nBreiteMSK", Value(static_cast<int>(std::max<std::size_t>(40, breite + 2))));
   ensureLastKeyPublic();
   ActiveWindowBack activeBack;
   gui::logShown("QxMsgBox: " + given);
   BoxFormRun modal;
-  lang::callFunction("QXPROJEKT", {Value(msgBoxMaskText())});  // by name: the form runtime lives above
+  lang::callFunction("QXPROJEKT", {Value(msgBoxMaskText(zeilen.size()))});  // by name: the form runtime lives above
   return lang::getVariable("cRet");
 }
 

@@ -1,6 +1,6 @@
 // The message box as a form: QxMsgBox writes a mask text (the form
-// "QxMsgBox2": a head area with the message painted centred, a bar of painted
-// push buttons, a countdown line) and runs it modally through the form
+// "QxMsgBox2": a head of the message's lines centred, one static a line, a
+// bar of painted push buttons, a countdown line) and runs it modally through the form
 // runtime QXPROJEKT, which lives above this folder and is called by name.
 // The answer is the private cRet the pressed button's action left; n_lkey
 // tells the key.
@@ -10,6 +10,8 @@
 //   "JN"/"NJ"   Ja or j / F10 / Nein or n / Esc  106/-9/110/27  J/J/N/N
 //   "DRUCK"     Abbruch or Esc / Drucken or Return / F10   27/13/-9  N/D/D
 //   an array    as the row's action sets it
+//   texts       click one, or Return for the first  13     its caption
+//   ({"Ja","Nein"})  Esc                              27     ""
 //   any         the wait time runs out          27       cRet unchanged
 //
 // Button captions go into the button table as text literals in a delimiter
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/part.h"
 #include "platform/lang/value.h"
@@ -34,14 +37,19 @@ Value QxMsgBoxForm(Value cMsgText, Value aMsgButton, Value nMsgFarbe = {}, Value
 // The pieces of the form, for the form and its tests.
 Value msgBoxButtonTable(const Value& aMsgButton, bool touch);
 int msgBoxWidth(const std::string& text);
-// The message as the box paints it: its line breaks (CR LF or LF) become
-// the box's "; " separators, and a line longer than the box takes
-// comfortably (a folder in a print message) is broken after a blank or a
-// folder separator, so the whole message fits the box's three lines; a
-// message that needs more gets a wider box instead of losing its end.  A
-// message of at most three such lines comes back unchanged.
-std::string msgBoxLines(const std::string& text);
-const std::string& msgBoxMaskText();
+// The message's lines as the box shows them, each on its own row: its
+// line breaks (CR LF or LF) and "; " separators end a line, and a line
+// longer than the box takes comfortably (a folder in a print message) is
+// broken after a blank or a folder separator; the box widens to keep a
+// message on three lines, never beyond screenCells (0: no screen bound),
+// and a message that needs more lines gets more rows.
+std::vector<std::string> msgBoxLines(const std::string& text, std::size_t screenCells);
+// The characters of the box's font that fit the screen's width, less the
+// frame (0 without a desktop).
+int msgBoxScreenCells();
+// The form's mask text for a message of that many lines (their texts in
+// the private aMsgZeilen).
+std::string msgBoxMaskText(std::size_t rows);
 
 // Whether QxMsgBox and QxEingabe show their forms (when the form runtime
 // is there) or the plain dialogs of the GUI layer.  On by default, headless

@@ -70,46 +70,55 @@ TEST(MsgBoxTable, WidthFollowsTheLongestLine) {
       {"a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd'), 52},  // the third part runs to the end
   };
   for (const Case& c : cases) EXPECT_EQ(msgBoxWidth(c.text), c.width) << c.text;
-  EXPECT_EQ(msgBoxMaskText().substr(0, 11), "QxMsgBox2\r\n");
+  EXPECT_EQ(msgBoxMaskText(1).substr(0, 11), "QxMsgBox2\r\n");
 }
 
-// A message with line breaks or a line too long for the box is laid out on
-// the box's three lines, whole: breaks become separators, a long folder
-// breaks after a separator, a long sentence after a blank; more text than
-// three lines hold widens the box.  Messages the box shows as they are stay.
+// A message with line breaks or a line too long for the box is laid out
+// whole, one line a row: breaks and "; " end lines, a long folder breaks
+// after a separator, a long sentence after a blank; the box widens to keep
+// a message on three lines, but never beyond the screen, and more lines get
+// more rows.
 TEST(MsgBoxTable, LongAndBrokenMessagesAreLaidOutWhole) {
   const std::string ordner = "R:\\QX5\\TEMP\\DRUCK\\FIRMA1\\LISTEN\\MONATSABSCHLUSS\\MAI 2024\\KOPIEN\\ENDFASSUNG";
+  using Zeilen = std::vector<std::string>;
   struct Case {
-    std::string text, lines;
+    std::string text;
+    std::size_t screen;
+    Zeilen lines;
   } cases[] = {
-      {"Gespeichert", "Gespeichert"},
-      {std::string(70, 'a'), std::string(70, 'a')},
-      {"a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd'),
-       "a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd')},
-      {"Drucken nicht m\x94glich:\r\n" + ordner + "\\QXLISTESUSA-1.pdf",
-       "Drucken nicht m\x94glich:; R:\\QX5\\TEMP\\DRUCK\\FIRMA1\\LISTEN\\MONATSABSCHLUSS\\MAI 2024\\KOPIEN\\ENDFASSUNG\\; "
-       "QXLISTESUSA-1.pdf"},
-      {"eins\nzwei\r\n", "eins; zwei"},
-      {std::string(100, 'x') + " " + std::string(30, 'y'),
-       std::string(76, 'x') + "; " + std::string(24, 'x') + " " + std::string(30, 'y')},
-      {"1\n2\n3\n4", "1; 2; 3 4"},
+      {"Gespeichert", 160, {"Gespeichert"}},
+      {std::string(70, 'a'), 160, {std::string(70, 'a')}},
+      {"a; b; " + std::string(40, 'c') + "; " + std::string(10, 'd'), 160,
+       {"a", "b", std::string(40, 'c'), std::string(10, 'd')}},
+      {"Drucken nicht m\x94glich:\r\n" + ordner + "\\QXLISTESUSA-1.pdf", 160,
+       {"Drucken nicht m\x94glich:", "R:\\QX5\\TEMP\\DRUCK\\FIRMA1\\LISTEN\\MONATSABSCHLUSS\\MAI 2024\\KOPIEN\\ENDFASSUNG\\",
+        "QXLISTESUSA-1.pdf"}},
+      {"eins\nzwei\r\n", 160, {"eins", "zwei"}},
+      {std::string(100, 'x') + " " + std::string(30, 'y'), 160,
+       {std::string(76, 'x'), std::string(24, 'x') + " " + std::string(30, 'y')}},
+      {"1\n2\n3\n4", 160, {"1", "2", "3", "4"}},
+      // 300 characters without a place to break: three lines of a wider box
+      {std::string(300, 'z'), 160, {std::string(100, 'z'), std::string(100, 'z'), std::string(100, 'z')}},
+      // the screen holds 80: more rows instead of a box wider than it
+      {std::string(300, 'z'), 80, {std::string(80, 'z'), std::string(80, 'z'), std::string(80, 'z'), std::string(60, 'z')}},
+      // the three long lines of the box shown without an installation
+      {std::string(100, 'a') + "\r\n" + std::string(120, 'b') + "\r\n" + std::string(130, 'c') + " ~/qx " + std::string(120, 'd'),
+       150, {std::string(100, 'a'), std::string(120, 'b'), std::string(130, 'c') + " ~/qx", std::string(120, 'd')}},
   };
   for (const Case& c : cases) {
-    const std::string got = msgBoxLines(c.text);
+    const Zeilen got = msgBoxLines(c.text, c.screen);
     EXPECT_EQ(got, c.lines) << c.text;
-    // every character but the breaks is shown
-    std::string kept = c.text, shown = got;
+    // every character but the breaks is shown, no line wider than the screen
+    std::string kept = c.text, shown;
+    for (const std::string& l : got) {
+      shown += l;
+      EXPECT_LE(l.size(), c.screen) << l;
+    }
     for (std::string* t : {&kept, &shown})
       t->erase(std::remove_if(t->begin(), t->end(), [](char ch) { return ch == ' ' || ch == ';' || ch == '\r' || ch == '\n'; }),
                t->end());
     EXPECT_EQ(shown, kept) << c.text;
   }
-  // 300 characters without a place to break: three lines of a wider box
-  const std::string lang(300, 'z');
-  const std::string got = msgBoxLines(lang);
-  EXPECT_EQ(std::count(got.begin(), got.end(), ';'), 2) << got;
-  EXPECT_GE(msgBoxWidth(got), 100);
-  EXPECT_LE(msgBoxWidth(got), 104);
 }
 
 class MsgBoxForm : public test::RealFormTest {
@@ -193,6 +202,73 @@ TEST_F(MsgBoxForm, TheFormRunsWithAToolTipWatcher) {
   EXPECT_FALSE(watcher->aktiv());
   EXPECT_FALSE(watcher->active()) << "the watcher ended with the form";
   EXPECT_FALSE(lang::getVariable("CP_oHelp").isObject());
+}
+
+// A list of captions is a question the driver answers as every other box:
+// Return takes the first, a click the one clicked (its caption is the
+// answer), Esc cancels.
+TEST_F(MsgBoxForm, AListOfCaptionsAsksAndIsAnsweredByTheQueuedSteps) {
+  struct Case {
+    Value step;
+    const char* answer;
+    long long lastKey;
+  } cases[] = {
+      {Value(13), "Ja", 13},
+      {arr({Value("CLICK"), Value("Nein")}), "Nein", 13},
+      {Value(27), "", 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Variable2Text(c.step));
+    gui::driver::script(arr({c.step}));
+    Value answer = lang::eval("QxMsgBox('Weiter?', {'Ja', 'Nein'})");
+    EXPECT_EQ(answer.isText() ? answer.text() : std::string("(no text)"), c.answer);
+    EXPECT_EQ(lastKey(), c.lastKey);
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    EXPECT_TRUE(gui::desktop()->childList().empty());
+  }
+}
+
+// The box shown without an installation: its long lines wrap to the
+// screen, each on its own row of a box no wider than the screen, and
+// its characters are shown as they stand ("~", "|" and a leading "&" are
+// no markup of a message).
+TEST_F(MsgBoxForm, LongLinesWrapToTheScreenEachOnItsOwnRow) {
+  const std::string text =
+      "Keine Installation gefunden: Datei C:\\QX5\\QXFIRMA.INI (/QX5/QXFIRMA.INI) nicht vorhanden.\r\n"
+      "Programmverzeichnis /usr/lib/qx/, Firma in /QX5/ (die Startschalter /D=, /EXE= und /F= w\x84hlen andere).\r\n"
+      "Eine Demo-Installation zum Ausprobieren: \"qxdemo\" kopiert sie in den Ordner ~/qx (\"qxdemo <Ordner>\" in "
+      "einen anderen), macht ihre Tabellen und nennt den Befehl, der das Programm darauf startet; aus den Quellen "
+      "startet scripts/run.sh die Demo-Installation des Builds. | &Ende";
+  lang::PrivateScope scope;
+  lang::declarePrivate("aZeilen", Value::newArray());
+  lang::declarePrivate("aFenster", Value());
+  gui::driver::script(arr({arr({Value("EVAL"),
+                                Value("aFenster := {oProjekt:HauptDialog:currentPos(), oProjekt:HauptDialog:currentSize()}, "
+                                      "AEVAL(oProjekt:aAlleObjekte, {|o| IIF('KOPF' $ o[1], "
+                                      "AADD(aZeilen, {o[2]:caption, o[2]:currentPos()[2]}), NIL)})")}),
+                           Value(13)}));
+  lang::callFunction("QxMsgBox", {Value(text), Value(), Value(2)});
+  const gui::Rect screen = gui::desktop()->rect();
+  const Value fenster = lang::getVariable("aFenster");
+  ASSERT_TRUE(fenster.isArray()) << "the box was shown";
+  const double x = fenster.arr().items[0].arr().items[0].asDouble(), w = fenster.arr().items[1].arr().items[0].asDouble();
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x + w, screen.w) << "the box inside the screen";
+  const auto& zeilen = lang::getVariable("aZeilen").arr().items;
+  ASSERT_GE(zeilen.size(), 4u);
+  std::string shown, kept = text;
+  double y = 1e9;
+  for (const Value& z : zeilen) {
+    const std::string caption = z.arr().items[0].text();
+    shown += caption;
+    const double top = z.arr().items[1].asDouble();
+    EXPECT_LT(top, y) << "each line below the one before: " << caption;
+    y = top;
+  }
+  for (std::string* t : {&kept, &shown})
+    t->erase(std::remove_if(t->begin(), t->end(), [](char ch) { return ch == ' ' || ch == ';' || ch == '\r' || ch == '\n'; }),
+             t->end());
+  EXPECT_EQ(shown, kept);
 }
 
 TEST_F(MsgBoxForm, WaitTimeAndWaitFunctionEndTheBox) {

@@ -164,7 +164,11 @@ bool LaufwerkDefFuer(std::string_view programPath, std::string& drive, std::stri
     QxDirMake(temp);
     strfile("Ordner QX-Temp", temp + "QXTEMP.OK", false);
     if (!fileExists(temp + "QXTEMP.OK")) {
-      QxKeineRechte(temp);
+      // Where no company folder is, the start stops at the company INI with
+      // the message that says there is no installation (on standard error
+      // too); a temp folder the user may not write is no matter then, and
+      // its box would stop a run without a screen before that message.
+      if (os::isDirectory(drive + dataDir)) QxKeineRechte(temp);
       temp = progDrive + exeDir + "TEMP\\";
       QxDirMake(temp);
     }

@@ -114,6 +114,17 @@ TEST_F(LaufwerkDefTest, CreatesTempFolderWithMarkers) {
 TEST_F(LaufwerkDefTest, UnwritableTempFolderIsReportedAndProgramTempTaken) {
   // A file where the folder should be: the folder cannot be made.
   write("c/QX5/TEMP", "in the way");
+  // Without a company folder (no installation) nothing is said of the temp
+  // folder: the start's next step says that there is no installation.
+  std::filesystem::remove_all(native("c/QX5/FIRMA1"));
+  {
+    std::string drive, exeDir, firma, dataDir, dirMenu, temp;
+    LaufwerkDefFuer("C:\\QX5\\PROG\\QXFWIN.EXE", drive, exeDir, firma, dataDir, dirMenu, temp);
+    EXPECT_EQ(temp, "C:\\QX5\\PROG\\TEMP\\");
+    EXPECT_TRUE(dialogs::messageBoxes().empty());
+  }
+  std::filesystem::create_directories(native("c/QX5/FIRMA1"));
+  std::filesystem::remove_all(native("c/QX5/PROG/TEMP"));
   std::string drive, exeDir, firma, dataDir, dirMenu, temp;
   LaufwerkDefFuer("C:\\QX5\\PROG\\QXFWIN.EXE", drive, exeDir, firma, dataDir, dirMenu, temp);
   EXPECT_EQ(temp, "C:\\QX5\\PROG\\TEMP\\");

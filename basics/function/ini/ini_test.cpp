@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 #include "platform/os/path.h"
 
 namespace qx {
@@ -635,6 +638,40 @@ TEST(IniWrite, AFolderNamedInAnotherCaseTakesTheFileWhereItIs) {
     names.push_back(std::filesystem::relative(e.path(), d.native("")).string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Firma", "Firma/M.DBI", "Firma/N.DBI"}));
+}
+
+// The kill trial's child: writes S.INI in the parent's folder.
+TEST(IniWrite, KillChild) {
+  const char* k = std::getenv("QX_INI_KILL_CHILD");
+  if (!k) GTEST_SKIP() << "the kill trial's child only";
+  INIWrite(ini({"[S]", "K=2"}), os::toWindowsPath(std::string(k) + "/S.INI").path);
+}
+
+// A write killed before its temporary file took the settings file's place
+// leaves that file beside it; the next write (of another process) removes
+// it, once its writer is gone and the file has lain a while, and leaves a
+// running writer's file alone.
+TEST(IniWrite, ADeadWritersTemporaryFileIsRemovedByTheNextWrite) {
+  TempDir d;
+  d.write("S.INI", "[S]\r\nK=1\r\n");
+  const std::string cmd = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
+                          "QX_INI_KILL_CHILD='" + d.native("") + "' QX_TEST_KILL_AT_WRITE=1 /proc/" +
+                          std::to_string(::getpid()) + "/exe --gtest_filter=IniWrite.KillChild >/dev/null 2>&1; echo $?";
+  ASSERT_EQ(os::test::shellOutput(cmd), "137\n");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(d.native("")))
+    if (e.path().filename().string().rfind("S.INI.~", 0) == 0) left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 1u) << "the killed write left no temporary file";
+  const auto alt = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  std::filesystem::last_write_time(d.native(left[0]), alt);
+  // a writer that runs (process 1 always does)
+  d.write("S.INI.~1_0", "");
+  std::filesystem::last_write_time(d.native("S.INI.~1_0"), alt);
+  EXPECT_EQ(d.read("S.INI"), "[S]\r\nK=1\r\n");
+  INIWrite(ini({"[S]", "K=3"}), d.win("S.INI"));
+  EXPECT_NE(d.read("S.INI").find("[S]\r\n\r\nK=3\r\n"), std::string::npos) << d.read("S.INI");
+  EXPECT_FALSE(std::filesystem::exists(d.native(left[0])));
+  EXPECT_TRUE(std::filesystem::exists(d.native("S.INI.~1_0")));
 }
 
 TEST(IniMerge, TauschAndUpdate) {

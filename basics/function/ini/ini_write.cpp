@@ -1,10 +1,14 @@
 // The INI writer and the section-by-section merges.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
@@ -18,6 +22,7 @@
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/system.h"
 #include "platform/os/fileops.h"
@@ -118,7 +123,42 @@ enum class WriteResult { Ok, NoRights };
 // (waitForDisk: its bytes on the disk before it takes the place).
 std::atomic<std::uint64_t> diskWaits{0};
 
+// A write killed between the making of its temporary file and the rename
+// leaves "<file>.~<pid>_<n>" beside the file for good.  The first write of
+// a file in a process removes those of writers that are gone: no process
+// of the number runs on this machine, and the file was not written for
+// kStaleTemp (a writer on another machine sharing the folder, whose
+// process this one cannot see, has put its file in place long before).
+// Once a process a file: one listing of its folder, not one every write.
+constexpr auto kStaleTemp = std::chrono::seconds(10);
+
+void removeDeadWritersTemps(const std::string& path) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> swept;
+  {
+    std::lock_guard lock(mutex);
+    if (!swept.insert(path).second) return;
+  }
+  const std::size_t cut = path.find_last_of('\\');
+  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  const std::string name = path.substr(cut == std::string::npos ? 0 : cut + 1);
+  std::error_code ec;
+  const auto now = std::chrono::system_clock::now();
+  for (const os::DirEntry& e : os::listDirectory(folder, name + ".~*_*", false, ec)) {
+    // <name>.~<pid>_<n>: digits on both sides of the one '_'
+    const std::string tail = e.name.substr(std::min(e.name.size(), name.size() + 2));
+    const std::size_t sep = tail.find('_');
+    if (sep == 0 || sep == std::string::npos || sep + 1 == tail.size() ||
+        tail.find_first_not_of("0123456789_") != std::string::npos || tail.find('_', sep + 1) != std::string::npos)
+      continue;
+    const std::int64_t pid = std::strtoll(tail.c_str(), nullptr, 10);
+    if (pid == os::processId() || os::processRunning(pid) || now - e.lastWrite < kStaleTemp) continue;
+    os::deleteFile(folder + e.name, ec);
+  }
+}
+
 WriteResult writeReplacing(const std::string& path, const std::string& text, bool waitForDisk) {
+  removeDeadWritersTemps(path);
   static std::atomic<unsigned> counter{0};
   std::string temp = path + ".~" + std::to_string(os::processId()) + "_" + std::to_string(counter++);
   std::error_code ec;

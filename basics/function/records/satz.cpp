@@ -8,6 +8,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/catalogue/qxopen.h"
+#include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
@@ -346,12 +347,22 @@ bool istEsc(const gui::Event& e) {
 // A pause of satzlock's wait until `bis` (the runtime's clock), watching
 // the waiting thread's keys: true when the clerk pressed Esc.  Other keys
 // and events stay in the queue for what comes after the wait.  A scripted
-// clerk (the test driver) gets its turn while the queue is empty.
+// clerk (the test driver) gets its turn while the queue is empty; its Esc
+// also while only other events than keys wait there (those of a form that
+// ended before the wait, say, which nothing fetches while the run waits).
 bool pauseOhneEsc(std::int64_t bis) {
   gui::GuiThread& t = gui::GuiThread::current();
+  auto tasteWartet = [&t] {
+    bool taste = false;
+    t.discardIf([&taste](const gui::Event& e) {
+      taste = taste || e.code == gui::ev::kKeyboard;
+      return false;  // (only looked at)
+    });
+    return taste;
+  };
   bool esc = false;
   while (!esc) {
-    if (t.pending() == 0) gui::runIdleStep();
+    if (t.pending() == 0 || (gui::driver::nextStepIsKey(gui::key::kEsc) && !tasteWartet())) gui::runIdleStep();
     if (t.discardIf(istEsc) > 0) {
       esc = true;
       break;

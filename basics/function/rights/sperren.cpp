@@ -346,16 +346,22 @@ std::vector<std::string> classicRightsPaths() {
 // names) is open, its and its memo table's change marks.  nullopt when that
 // cannot prove the files unchanged: a version too young to be trusted, a
 // write under way, a table without a mark (a server's).
+// A file's version into a stamp; false when it is too young to be trusted.
+bool addVersion(std::string& stamp, const os::FileVersion& v) {
+  if (!v.settled) return false;
+  for (std::int64_t n : {static_cast<std::int64_t>(v.device), static_cast<std::int64_t>(v.inode), v.size, v.writeNs,
+                         v.changeNs})
+    stamp += std::to_string(n) + ',';
+  return true;
+}
+
 std::optional<std::string> rightsStamp(bool company) {
   std::string stamp(company ? "F" : "K");
   for (const std::string& p : company ? companyRightsPaths(publicText("cp_sbnr")) : classicRightsPaths()) {
     const std::optional<os::FileVersion> v = os::fileVersion(QxGetDir(p));
     stamp += '|';
     if (!v) continue;  // missing
-    if (!v->settled) return std::nullopt;
-    for (std::int64_t n : {static_cast<std::int64_t>(v->device), static_cast<std::int64_t>(v->inode), v->size,
-                           v->writeNs, v->changeNs})
-      stamp += std::to_string(n) + ',';
+    if (!addVersion(stamp, *v)) return std::nullopt;
   }
   for (const char* alias : {"INI", "DBTINI"}) {
     table::WorkArea* a = table::areaByAlias(alias);
@@ -365,6 +371,12 @@ std::optional<std::string> rightsStamp(bool company) {
     const std::uint64_t mark = a->table().markNow();
     if (mark == table::Table::kMarkBusy) return std::nullopt;
     stamp += std::to_string(mark);
+    // and the file's version: a program that does not move the mark (an
+    // older release, another dBase program) changes a record in place
+    // without a sign in it
+    const std::optional<os::FileVersion> v = os::fileVersion(a->table().path());
+    stamp += ',';
+    if (!v || !addVersion(stamp, *v)) return std::nullopt;
   }
   return stamp;
 }

@@ -12,6 +12,10 @@
 #include "basics/function/rights/rechte_literal.h"
 #include "basics/function/rights/rechte_services.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
+#include "platform/os/os_testutil.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
 
 namespace qx {
 namespace {
@@ -282,6 +286,49 @@ TEST_F(RightsLookup, AGuardKeepsATableWhoseFileIsUnchanged) {
   setPublic("CP_TAB_SPERREN", INIRead("[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-S-M]\r\nFI BUCH M= {{\"NEU\",\"2\"}}\r\n"));
   write(kFile, kRights);
   EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "2");
+}
+
+// The INI tables (where rights texts may be kept under the files' names;
+// here the memo table DBTINI) changed by a program that does not move the
+// change mark (python3-dbf
+// writes the record in place and nothing else, as older releases and
+// other dBase tools do): a guard reads the rights again; unchanged, it
+// keeps the table it has.
+TEST_F(RightsLookup, AGuardSeesTheIniTableChangedByAProgramThatDoesNotMoveItsMark) {
+  std::string out;
+  if (os::test::runProgram({"/usr/bin/python3", "-c", "import dbf"}, out, false) != 0)
+    GTEST_SKIP() << "python3-dbf is not installed";
+  write(kFile, kRights);
+  lang::threadSettings().exclusive = false;
+  std::filesystem::create_directories(native("c"));
+  table::createTable("C:\\QXINI", {{"SNRNAME", 'C', 20, 0}, {"SNRTEXT", 'C', 40, 0}});
+  table::WorkArea* ini = table::useArea(true, "", "C:\\QXINI", "DBTINI", true);
+  ASSERT_NE(ini, nullptr);
+  ASSERT_TRUE(ini->append());
+  ini->put("SNRNAME", Value("QXUSER.SRR"));
+  ini->unlock();
+  // a file's version is trusted only a while after its last change
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");
+  const Value loaded = publicValue("CP_TAB_SPERREN");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_EQ(&publicValue("CP_TAB_SPERREN").arr(), &loaded.arr());
+  const std::uint64_t mark = ini->table().markNow();
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
+                                  "import sys, dbf\n"
+                                  "t = dbf.Table(sys.argv[1], codepage='cp850')\n"
+                                  "t.open(dbf.READ_WRITE)\n"
+                                  "with t[0] as r:\n"
+                                  "    r.snrtext = 'FI BUCH'\n"
+                                  "t.close()\n",
+                                  native("c/QXINI.DBF")},
+                                 out, false),
+            0)
+      << out;
+  ASSERT_EQ(ini->table().markNow(), mark) << "the other program moved the mark: nothing to show";
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_NE(&publicValue("CP_TAB_SPERREN").arr(), &loaded.arr());
+  table::closeAll();
 }
 
 TEST_F(RightsLookup, LiteralReader) {

@@ -181,7 +181,7 @@ void Excel_Hosting_Write() {
       }
     }
     if (!Qxfile(batch)) {
-      QxMsgBox("Fehler: Datei " + batch + " konnte nicht angelegt werden !");
+      QxMsgBox("Fehler: Datei " + os::shownPath(batch) + " konnte nicht angelegt werden !");
       continue;  // again with the next number: this one's script and entry stay
     }
     Excel_Hosting_CRT("HOST-\x9a" "BERGABE");
@@ -214,8 +214,8 @@ bool qxexcelclient(std::string_view cScript) {
       lang::setVariable("cDBF", Value(tabelle));
       if (textutil::upperAscii(tabelle).find(".DBF") != std::string::npos && lang::isFunction("QxOkFile") &&
           !lang::callFunction("QxOkFile", {Value(tabelle), Value(100)}).isTrue()) {
-        QxMsgBox(QxfileSize(tabelle) == 0 ? "Datei " + tabelle + " ist Defekt !"
-                                          : "Datei " + tabelle + " ist bereits mit Excel ge\x94" "ffnet ! ");
+        QxMsgBox(QxfileSize(tabelle) == 0 ? "Datei " + os::shownPath(tabelle) + " ist Defekt !"
+                                          : "Datei " + os::shownPath(tabelle) + " ist bereits mit Excel ge\x94" "ffnet ! ");
         return false;
       }
       if (!QXFILECOPY(tabelle, job + ".DBF")) {

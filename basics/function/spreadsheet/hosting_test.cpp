@@ -130,7 +130,7 @@ TEST_F(Hosting, AnEmptyTableIsRefusedAndTheJobReleased) {
   write("k/S.TXT", "USE K:\\QX5\\FIRMA1\\LEER");
   lang::declarePrivate("cScr_Datei", Value("K:\\S.TXT"));
   Excel_Hosting_Write();
-  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Datei K:\\QX5\\FIRMA1\\LEER.DBF ist Defekt !",
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Datei " + native("k/QX5/FIRMA1/LEER.DBF") + " ist Defekt !",
                                                   "Keine Befehle \x81" "bergeben."}));
   const Value reg = INIRead("K:\\QX5\\FIRMA1\\EXCEL_007.DBI");
   EXPECT_EQ(INIFindNum(reg, Value("PARAMETER"), "VORGAENGE").asInt(), 3);

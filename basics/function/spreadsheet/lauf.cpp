@@ -282,8 +282,8 @@ bool befehlUse(Lauf& l, const std::string& datei) {
     const bool frei = ok.isLogical() && ok.logical();
     if (!frei) {
       l.app = Value();
-      if (QxfileSize(pfad) == 0) melden(l, "Datei " + name + " ist Defekt !");
-      else melden(l, "Datei " + name + " ist bereits mit Excel geoeffnet ! ");
+      if (QxfileSize(pfad) == 0) melden(l, "Datei " + os::shownPath(pfad) + " ist Defekt !");
+      else melden(l, "Datei " + os::shownPath(pfad) + " ist bereits mit Excel geoeffnet ! ");
       return false;
     }
   }

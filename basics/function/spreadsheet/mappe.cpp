@@ -1046,6 +1046,94 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
   return true;
 }
 
+namespace {
+
+// An unquoted CSV cell as a German spreadsheet reads it: a date, a number in
+// the German form, else a text.  Blanks around it do not count.
+
+bool ziffer(char c) { return c >= '0' && c <= '9'; }
+
+// The digits from i on; their count.
+std::size_t ziffern(std::string_view t, std::size_t& i) {
+  const std::size_t von = i;
+  while (i < t.size() && ziffer(t[i])) ++i;
+  return i - von;
+}
+
+// datum -> T{1,2} "." M{1,2} "." (J{4} | J{2}) | J{4} "-" M{2} "-" T{2}
+// A two-digit year is 1930 to 2029; the day must be one of the calendar's.
+std::optional<std::int32_t> csvDatum(std::string_view t) {
+  int teile[3] = {0, 0, 0};
+  std::size_t laengen[3] = {0, 0, 0};
+  const char trenner = t.find('-') != std::string_view::npos ? '-' : '.';
+  std::size_t i = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0 && (i >= t.size() || t[i++] != trenner)) return std::nullopt;
+    const std::size_t von = i;
+    laengen[k] = ziffern(t, i);
+    if (laengen[k] == 0 || laengen[k] > 4) return std::nullopt;
+    for (std::size_t j = von; j < i; ++j) teile[k] = teile[k] * 10 + (t[j] - '0');
+  }
+  if (i != t.size()) return std::nullopt;
+  int jahr, monat, tag;
+  if (trenner == '-') {
+    if (laengen[0] != 4 || laengen[1] != 2 || laengen[2] != 2) return std::nullopt;
+    jahr = teile[0], monat = teile[1], tag = teile[2];
+  } else {
+    if (laengen[0] > 2 || laengen[1] > 2 || (laengen[2] != 2 && laengen[2] != 4)) return std::nullopt;
+    tag = teile[0], monat = teile[1], jahr = teile[2];
+    if (laengen[2] == 2) jahr += jahr < 30 ? 2000 : 1900;
+  }
+  if (monat < 1 || monat > 12 || tag < 1 || tag > 31) return std::nullopt;
+  const std::int32_t j = lang::julianFromYmd(jahr, monat, tag);
+  const lang::Ymd zurueck = lang::ymdFromJulian(j);
+  if (j == 0 || zurueck.year != jahr || zurueck.month != monat || zurueck.day != tag) return std::nullopt;
+  return j;
+}
+
+// zahl   -> [+-] (ganz ["," Z*] | "," Z+) [("e" | "E") [+-] Z+]
+// ganz   -> Z{1,3} ("." Z{3})+ | Z+           (thousands points well formed)
+std::optional<double> csvZahl(std::string_view t) {
+  std::string n;  // the number as strtod reads it
+  n.reserve(t.size());
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) n += t[i++];
+  std::size_t gruppe = ziffern(t, i);
+  std::size_t ganz = gruppe;
+  n.append(t.substr(i - gruppe, gruppe));
+  if (i < t.size() && t[i] == '.') {
+    if (gruppe == 0 || gruppe > 3) return std::nullopt;
+    while (i < t.size() && t[i] == '.') {
+      ++i;
+      gruppe = ziffern(t, i);
+      if (gruppe != 3) return std::nullopt;
+      n.append(t.substr(i - 3, 3));
+      ganz += 3;
+    }
+  }
+  std::size_t nachkomma = 0;
+  if (i < t.size() && t[i] == ',') {
+    ++i;
+    nachkomma = ziffern(t, i);
+    n += '.';
+    n.append(t.substr(i - nachkomma, nachkomma));
+  }
+  if (ganz == 0 && nachkomma == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    n += t[i++];
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) n += t[i++];
+    const std::size_t e = ziffern(t, i);
+    if (e == 0) return std::nullopt;
+    n.append(t.substr(i - e, e));
+  }
+  if (i != t.size()) return std::nullopt;
+  const double d = std::strtod(n.c_str(), nullptr);
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
 bool ladeCsv(Mappe& m, const std::string& nativ, const std::string& blattName, std::string& fehler) {
   FILE* f = std::fopen(nativ.c_str(), "rb");
   if (!f) {
@@ -1059,19 +1147,32 @@ bool ladeCsv(Mappe& m, const std::string& nativ, const std::string& blattName, s
   Blatt& b = m.neuesBlatt(blattName);
   int row = 1, col = 1;
   std::size_t i = 0;
+  int datumsFormat = -1;  // the sheet's one format of the dates read
   auto zelleSetzen = [&](std::string wert, bool zitiert) {
     if (wert.empty()) return;
     Zelle& z = b.zelleSchreiben(row, col);
-    // Unquoted German numbers become numbers (a comma as decimal sign).
+    // An unquoted date is a date (the 1900 day number shown as a date), an
+    // unquoted German number a number; a quoted cell stays a text.
     if (!zitiert) {
-      std::string t;
-      for (char c : wert)
-        if (c != '.') t += c == ',' ? '.' : c;
-      char* end = nullptr;
-      const double d = std::strtod(t.c_str(), &end);
-      if (!t.empty() && end == t.c_str() + t.size() && (std::isdigit(static_cast<unsigned char>(t.back())))) {
+      std::string_view t = wert;
+      while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+      while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+      if (const std::optional<std::int32_t> julian = csvDatum(t)) {
+        if (const std::optional<double> tag = tagNummer(*julian)) {
+          if (datumsFormat < 0) {
+            datumsFormat = static_cast<int>(b.formate.size());
+            Format f;
+            f.numberFormat = "TT.MM.JJJJ";
+            b.formate.push_back(f);
+          }
+          z.art = Zelle::Art::Zahl;
+          z.zahl = *tag;
+          z.format = datumsFormat;
+          return;
+        }
+      } else if (const std::optional<double> d = csvZahl(t)) {
         z.art = Zelle::Art::Zahl;
-        z.zahl = d;
+        z.zahl = *d;
         return;
       }
     }
@@ -1204,7 +1305,11 @@ bool speichereCsv(Mappe& m, const std::string& nativ, std::string& fehler) {
       if (z->art == Zelle::Art::Text) t = z->text;
       else if (z->art == Zelle::Art::Formel && z->formelText) t = z->formelWert;
       else if (z->art == Zelle::Art::Logisch) t = z->zahl != 0 ? "WAHR" : "FALSCH";
-      else {
+      else if (z->art == Zelle::Art::Zahl && istDatumsformat(zahlenformatVon(b, r, c))) {
+        // a date as its date, as a spreadsheet reads it back
+        out += datumsText(z->zahl, zahlenformatVon(b, r, c));
+        continue;
+      } else {
         // a number is written as it is
         t = zahlAlsText(z->zahl);
         std::replace(t.begin(), t.end(), '.', ',');

@@ -315,13 +315,14 @@ TEST_F(Tabellenskript, ALockedOrEmptyTableEndsTheRunWithItsMessage) {
   EXPECT_EQ(lauf(zeilen({"STRFILE {\"vorher\",\"C:\\QX5\\TEMP\\S.TXT\",.f.}", "USE C:\\QX5\\TEMP\\DATEN.DBF",
                          "STRFILE {\"nachher\",\"C:\\QX5\\TEMP\\S.TXT\",.t.}"})),
             -1);
-  EXPECT_EQ(boxen(), std::vector<std::string>{"Datei C:\\QX5\\TEMP\\DATEN.DBF ist bereits mit Excel geoeffnet ! "});
+  // (the notices name the table as this system has it, not as "C:\\...")
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Datei " + native("c/QX5/TEMP/DATEN.DBF") + " ist bereits mit Excel geoeffnet ! "});
   EXPECT_EQ(read("c/QX5/TEMP/S.TXT"), "vorher");
   table::closeAll();
   dialogs::reset();
   write("c/QX5/TEMP/LEER.DBF", "");
   EXPECT_EQ(lauf("USE C:\\QX5\\TEMP\\LEER.DBF"), -1);
-  EXPECT_EQ(boxen(), std::vector<std::string>{"Datei C:\\QX5\\TEMP\\LEER.DBF ist Defekt !"});
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Datei " + native("c/QX5/TEMP/LEER.DBF") + " ist Defekt !"});
   // Once the table is free the same script runs.
   dialogs::reset();
   EXPECT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN", "SAVEAS C:\\QX5\\TEMP\\FREI.XLSX"})), 0);
@@ -619,6 +620,57 @@ TEST_F(Tabellenskript, DatesAndGermanFormatsAreShownByOutsideReaders) {
   EXPECT_EQ(w[4], "02.2024");
   EXPECT_TRUE(w[1] == "12.345,50" || w[1] == "12,345.50") << w[1];
   EXPECT_TRUE(w[2] == "12,5 %" || w[2] == "12.5 %") << w[2];
+}
+
+// The cells of a CSV file as a German spreadsheet reads them: a date is a
+// date, a number with a decimal comma and well-formed thousands points a
+// number, anything else (an address, a version, "1.5") the text as it
+// stands; a quoted cell stays a text.  LibreOffice's CSV import in the
+// German locale reads the same file to the same types and values.
+TEST_F(Tabellenskript, CsvCellsAreReadAsAGermanSpreadsheetReadsThem) {
+  struct Fall {
+    const char* zelle;
+    const char* gelesen;  // as openpyxl shows the saved workbook's cell
+  };
+  const Fall faelle[] = {
+      {"10.03.2024", "date 2024-03-10"}, {"10.3.2024", "date 2024-03-10"}, {"10.03.24", "date 2024-03-10"},
+      {"01.01.30", "date 1930-01-01"},   {"31.12.29", "date 2029-12-31"},  {"2024-03-10", "date 2024-03-10"},
+      {"29.02.2024", "date 2024-02-29"}, {"01.03.1900", "date 1900-03-01"}, {"31.02.2024", "str 31.02.2024"},
+      {"1.5", "str 1.5"},                {"192.168.0.1", "str 192.168.0.1"}, {"12.34", "str 12.34"},
+      {"1.2345", "str 1.2345"},          {"1.234.56", "str 1.234.56"},      {"10/03/2024", "str 10/03/2024"},
+      {"1,5", "num 1.5"},                {"1.234,56", "num 1234.56"},       {"1.234", "num 1234"},
+      {"1.234.567", "num 1234567"},      {"-1.234,5", "num -1234.5"},       {",5", "num 0.5"},
+      {"-,5", "num -0.5"},               {"+7", "num 7"},                   {"00123", "num 123"},
+      {"12.345,", "num 12345"},          {"1e5", "num 100000"},             {"0,000001", "num 1e-06"},
+      {" 12", "num 12"},                 {"12 ", "num 12"},                 {"\"10.03.2024\"", "str 10.03.2024"},
+      {"\"1,5\"", "str 1,5"},
+  };
+  std::string csv, soll;
+  for (const Fall& f : faelle) csv += std::string(f.zelle) + "\r\n", soll += std::string(f.gelesen) + "\n";
+  write("c/QX5/TEMP/FAELLE.CSV", csv);
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\FAELLE.CSV", "SAVEAS C:\\QX5\\TEMP\\FAELLE.XLSX",
+                         "USE C:\\QX5\\TEMP\\FAELLE.CSV", "SAVEAS C:\\QX5\\TEMP\\ZURUECK.CSV"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string leser =
+      "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+      "for (c,) in ws.iter_rows(min_col=1, max_col=1):\n"
+      "  v = c.value\n"
+      "  if c.is_date: print('date', v.strftime('%Y-%m-%d'))\n"
+      "  elif isinstance(v, (int, float)): print('num', '%.15g' % v)\n"
+      "  else: print('str', v)\n";
+  EXPECT_EQ(py(leser, "c/QX5/TEMP/FAELLE.XLSX"), soll);
+  // written back, a date shows as it was read
+  EXPECT_EQ(read("c/QX5/TEMP/ZURUECK.CSV").substr(0, 36), "10.03.2024\r\n10.03.2024\r\n10.03.2024\r\n");
+  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  // LibreOffice: semicolons, quotes, UTF-8, from line 1, German locale,
+  // quoted fields as text, special numbers (dates) detected
+  const std::string profil = "file://" + native("c/lo-profil");
+  os::test::shellOutput("cd '" + native("c/QX5/TEMP") + "' && HOME='" + native("c") + "' timeout 180 soffice -env:UserInstallation=" +
+                        profil + " --headless --infilter='CSV:59,34,76,1,,1031,true,true' --convert-to xlsx FAELLE.CSV"
+                        " --outdir LO >/dev/null 2>&1");
+  ASSERT_TRUE(has("c/QX5/TEMP/LO/FAELLE.xlsx")) << "LibreOffice wrote no workbook";
+  EXPECT_EQ(py(leser, "c/QX5/TEMP/LO/FAELLE.xlsx"), soll);
 }
 
 TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {

@@ -10,6 +10,7 @@
 #include "basics/function/zip/filezip.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
+#include "platform/os/claim.h"
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
@@ -51,8 +52,7 @@ std::string newMessageFile() {
   for (int tries = 0; tries < 1000; ++tries) {
     const std::string name = "Z" + std::to_string(pick(rng)) + ".TMP";
     std::error_code ec;
-    os::File f = os::File::open(name, os::Access::ReadWrite, os::Share::Shared, os::Disposition::CreateNew, ec);
-    if (f.isOpen()) return name;
+    if (os::claimNewFile(name, ec)) return name;
   }
   return {};
 }

@@ -37,7 +37,8 @@ namespace obj = forms::obj;
 namespace {
 
 constexpr long long kEnter = 13, kTab = 9, kShiftTab = 131081, kUp = 65574, kDown = 65576, kLeft = 65573,
-                    kRight = 65575, kPgUp = 65569, kPgDn = 65570, kCtrlUp = 589862, kCtrlDown = 589864;
+                    kRight = 65575, kPgUp = 65569, kPgDn = 65570, kCtrlUp = 589862, kCtrlDown = 589864, kEsc = 27,
+                    kF4 = 65651, kF7 = 65654, kAltUp = 327718, kAltDown = 327720;
 
 bool leaveKey(long long k) {
   return k == kEnter || k == kDown || k == kTab || k == kShiftTab || k == kUp || k == kPgUp || k == kPgDn ||
@@ -619,12 +620,30 @@ class EmaskComboBox : public gui::ComboBox {
       }
     }
     const bool open = listBoxFocus();
-    if (key == ' ' || key == 65654 || (key == kEnter && open)) {
+    // Alt+Down and F4 open and close the list as Space and F7 do, as the
+    // window system's own choice lists do; Alt+Up closes an open one.
+    const bool toggles = key == ' ' || key == kF7 || key == kF4 || key == kAltDown || (key == kAltUp && open);
+    if (toggles || (key == kEnter && open)) {
       setListBoxFocus(!open);
       lesenSpeichern(true, false, true);
     } else if ((key == kUp || key == kDown) && open) {
       setVar("okNachFeld", Value(false));
       stepInList(key == kUp ? -1 : 1);
+      result = Value();
+      return;
+    } else if (key == kEsc && open) {
+      // Esc in the open list closes it and shows the bound value's entry
+      // again: nothing is stored and the field keeps the focus.
+      setListBoxFocus(false);
+      setVar("okNachFeld", Value(true));
+      showEntry(shownByValue);
+      result = Value();
+      return;
+    } else if (key > ' ' && key <= 255) {
+      // A typed character or digit goes to the next entry whose text begins
+      // with it; in the closed list that entry is taken at once (as a pick
+      // of it), in the open one Enter takes it.
+      if (jumpTo(static_cast<char>(key)) && !open) lesenSpeichern(true, false, true);
       result = Value();
       return;
     } else if (key != kUp && key != kDown && leaveKey(key)) {
@@ -670,6 +689,39 @@ class EmaskComboBox : public gui::ComboBox {
     }
     if (var("LastGetData").isText()) entry()->setEditBuffer(var("LastGetData").text());
     NachEingabe_Feld(self(), var("UPR_NachEingabe"), true, Value());
+  }
+
+  // Shows the entry of that text (marked in the list); none: the text alone.
+  void showEntry(const std::string& text) {
+    auto l = list();
+    const std::vector<std::string> items = l->items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i] == text) {
+        l->setMark(static_cast<int>(i) + 1, true);
+        break;
+      }
+    entry()->setEditBuffer(text);
+  }
+
+  // The next entry after the shown one (from the first again after the
+  // last) whose text begins with the character, in either case, is shown;
+  // false when none does.
+  bool jumpTo(char c) {
+    const std::vector<std::string> items = list()->items();
+    const std::string now = entry()->editBuffer();
+    const char want = textutil::upperAscii(c);
+    std::size_t pos = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i] == now) pos = i;
+    for (std::size_t k = 1; k <= items.size(); ++k) {
+      const std::size_t i = (pos == items.size() ? k - 1 : pos + k) % items.size();
+      if (!items[i].empty() && textutil::upperAscii(items[i][0]) == want) {
+        if (items[i] == now) return true;
+        showEntry(items[i]);
+        return true;
+      }
+    }
+    return false;
   }
 
   // Up and Down in the open list move to the entry before or after the

@@ -168,6 +168,22 @@ std::vector<ComboCase> comboCases() {
        {".t.", "{\"Birne\",\"B\",\"S\"}"}},
       {"a bound key runs its action, shows the new value's entry and keeps the focus", Value("A"),
        {Value(65655), comboSee()}, {"{\"Citrone\",\"C\",\"C\"}"}},
+      // The keys a clerk knows from the window system's choice lists.
+      {"Alt+Down opens the list; Down and Enter take the next entry", Value("A"),
+       {Value(327720), test::EntryFormTest::seeStep(std::string(kCombo) + ":listBoxFocus()"), Value(65576), Value(13),
+        comboSee()},
+       {".t.", "{\"Birne\",\"B\",\"S\"}"}},
+      {"F4 opens the list; Esc closes it, stores nothing and keeps the focus", Value("A"),
+       {Value(65651), Value(65576), Value(27),
+        test::EntryFormTest::seeStep(std::string("{") + kCombo + ":getData(), x, oProjekt:oEmask:oLastFocus:cRubrik, " +
+                                     kCombo + ":listBoxFocus()}")},
+       {"{\"Apfel\",\"A\",\"C\",.f.}"}},
+      {"a typed letter takes the next entry beginning with it and keeps the focus", Value("A"),
+       {Value("b"), comboSee(), Value("b"), comboSee(), Value("C"), comboSee()},
+       {"{\"Birne\",\"B\",\"C\"}", "{\"Birne2\",\"B\",\"C\"}", "{\"Citrone\",\"C\",\"C\"}"}},
+      {"a typed letter in the open list shows its entry; Enter takes it", Value("A"),
+       {Value(32), Value("c"), comboSee(), Value(13), comboSee()},
+       {"{\"Citrone\",\"A\",\"C\"}", "{\"Citrone\",\"C\",\"S\"}"}},
   };
 }
 
@@ -188,7 +204,7 @@ TEST_P(ComboBoxField, ShowsAndStoresEntries) {
   EXPECT_EQ(seen(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ComboBoxField, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Cases, ComboBoxField, ::testing::Range(0, 10));
 
 }  // namespace
 }  // namespace qx::fields

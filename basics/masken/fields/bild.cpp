@@ -210,9 +210,14 @@ void deriveFormat(Format& f, const Value& value, std::optional<FieldShape> table
     f.nKomma = 2;
   }
   // Fixed characters among the first nFlg positions (a shorter picture
-  // has none past its end).
+  // has none past its end).  The point of a number's picture
+  // ("99999999999.99") is no fixed character: it is the decimal separator,
+  // which the clerk types (as "," or ".") where the decimals begin, so
+  // the field is typed as a plain number and shown by its decimals.
+  const bool zahl = f.lNummerisch && !f.lZeit;
   for (int i = 0; i < n && i < static_cast<int>(p.size()); ++i) {
-    if (!isTemplateChar(p[static_cast<std::size_t>(i)])) {
+    const char c = p[static_cast<std::size_t>(i)];
+    if (!isTemplateChar(c) && !(zahl && (c == '.' || c == ','))) {
       f.lFestWert = true;
       break;
     }

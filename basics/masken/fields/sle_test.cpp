@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "basics/masken/fields/fields_testutil.h"
+#include "platform/lang/textutil.h"
 
 namespace qx::fields {
 namespace {
@@ -117,6 +121,75 @@ TEST_F(Sle, GermanAmountsAreTypedAndShownWithPointsAndComma) {
     const std::vector<std::string> message = {
         "\"1190.00\" ist kein Betrag: bitte mit Komma eingeben, z. B. 1.190,00 oder 1190,00"};
     EXPECT_EQ(boxes.texts, refused ? message : std::vector<std::string>{});
+  }
+}
+
+// Every numeric picture of the demo masks (with the mask's length and
+// decimals) takes an amount typed with the decimal comma, as the clerk
+// types it on the main keys or on the number pad: the comma enters the
+// decimals, the stored number is the amount typed.
+TEST_F(Sle, EveryNumericPictureOfTheDemoMasksTakesTheDecimalComma) {
+  struct Feld {
+    std::string maske, rubrik, pict, flg, komma;
+  };
+  std::vector<Feld> felder;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(QX_SOURCE_DIR) + "/demo/QX5")) {
+    const std::string name = e.path().filename().string();
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".MSK") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::string zeile;
+    Feld f{name, "", "", "", ""};
+    auto fertig = [&] {
+      // Numeric: a picture of nines with decimals, or the German amount.
+      const bool zahl = f.pict == "@E" || (f.pict.find(".9") != std::string::npos &&
+                                           f.pict.find_first_not_of("9.@X ") == std::string::npos);
+      if (zahl) felder.push_back(f);
+    };
+    while (std::getline(in, zeile)) {
+      if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+      if (!zeile.empty() && zeile[0] == '[') {
+        fertig();
+        f = Feld{name, zeile.substr(1, zeile.find(']') - 1), "", "", ""};
+        continue;
+      }
+      const std::size_t gleich = zeile.find('=');
+      if (gleich == std::string::npos) continue;
+      std::string key = textutil::trim(zeile.substr(0, gleich)), wert = textutil::trim(zeile.substr(gleich + 1));
+      key = textutil::upperAscii(key);
+      if (key == ":CPICT" && wert.size() >= 2) f.pict = wert.substr(1, wert.size() - 2);
+      if (key == ":NFLG") f.flg = wert;
+      if (key == ":NKOMMA") f.komma = wert;
+    }
+    fertig();
+  }
+  ASSERT_GE(felder.size(), 10u);
+  struct Getippt {
+    std::vector<Value> keys;
+    const char* stored;
+  };
+  const Getippt getippt[] = {
+      {{Value("100,00")}, "100.0000"},
+      {{Value("119,00")}, "119.0000"},
+      {{Value("12,5")}, "12.5000"},
+      {{Value("7"), Value(44), Value("25")}, "7.2500"},
+  };
+  for (const Feld& f : felder) {
+    for (const Getippt& g : getippt) {
+      SCOPED_TRACE(f.maske + " " + f.rubrik + " \"" + f.pict + "\" typed " + Variable2Text(Value::array(g.keys)));
+      lang::PrivateScope scope;
+      bind("nBetrag", lang::valueOfText("0.00"));
+      bind("b", Value("b"));
+      lang::getVariable("aSeen").arr().items.clear();
+      std::string keys = ":cPict = \"" + f.pict + "\"\n";
+      if (!f.flg.empty()) keys += ":nFlg = " + f.flg + "\n";
+      if (!f.komma.empty()) keys += ":nKomma = " + f.komma + "\n";
+      std::vector<Value> steps = g.keys;
+      steps.push_back(Value(9));
+      steps.push_back(seeStep("ALLTRIM(STR(nBetrag, 20, 4))"));
+      steps.push_back(Value(27));
+      run(maskWith(field("A", "nBetrag", keys.c_str()) + field("B", "b")), steps);
+      EXPECT_EQ(seen(), std::vector<std::string>{"\"" + std::string(g.stored) + "\""});
+    }
   }
 }
 

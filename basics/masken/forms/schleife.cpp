@@ -35,6 +35,7 @@
 #include "basics/masken/forms/werte.h"
 #include "platform/gui/event.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/lists.h"
 #include "platform/gui/part.h"
 #include "platform/gui/presspace.h"
 #include "platform/gui/queue.h"
@@ -225,6 +226,12 @@ void pass(FormRun& run, MVProjekt& f, LoopState& st, const gui::Event& e) {
   const Value emask = f.oEmask;
   const Value lastFocus = obj::member(emask, "oLastFocus");
 
+  // An Esc typed into an open drop-down list is the list's: it closes the
+  // list (the element's key handling, in the dispatch) and ends no form.
+  bool escInOpenList = false;
+  if (auto* c = dynamic_cast<gui::ComboBox*>(e.target.get()))
+    escInOpenList = e.code == gui::ev::kKeyboard && e.mp1.isNumber() && e.mp1.asInt() == gui::key::kEsc &&
+                    c->listBoxFocus();
   if (e.target) {
     gui::dispatch(e);
     if (e.code == gui::ev::kActivate && e.target == main && run.nEmaskStatus >= 0 && run.nEmaskStatus != 1 &&
@@ -321,7 +328,7 @@ void pass(FormRun& run, MVProjekt& f, LoopState& st, const gui::Event& e) {
     }
   } else if (e.code == gui::ev::kKeyboard && noBrowser) {
     const long long key = e.mp1.isNumber() ? e.mp1.asInt() : 0;
-    if (key == gui::key::kEsc && !run.okEscapeOFF) {
+    if (key == gui::key::kEsc && !run.okEscapeOFF && !escInOpenList) {
       setLastKey(27);
       f.setEnde(Value(true));
       return;

@@ -2,12 +2,23 @@
 // from connect() to disconnect(); each command reuses it.  The protocol
 // lines go to the log writer (the password never); QUIT's answer is
 // watched so that the caller knows its deletions are done.
+//
+// Two time limits: the account's time-out bounds the TCP connect alone
+// (the socket is connected here and handed to libcurl connected), and the
+// answers (the greeting, the login, every reply) get a limit of their own,
+// long enough for a server that delays a refused login on purpose.
+// libcurl counts the greeting and the login as part of its connect, so
+// its connect time-out is the answers' limit.
 #include "monitor/email/client/pop3.h"
 
 #include "monitor/email/client/anmeldung.h"
+#include "platform/net/tcp.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -22,6 +33,9 @@ struct Client::Impl {
   Progress* progress = nullptr;
   bool quitGesendet = false, quitOk = false;
   client::AnmeldungMaske maske;
+  long verbindenMs = 1000;
+  bool verbindenAbgelaufen = false;  // the last connect ran out of time
+  std::string letzteAbsage;  // the server's last "-ERR" line
 };
 
 namespace {
@@ -73,6 +87,11 @@ int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
   } else {
     impl->maske.empfangen(line);
     if (impl->quitGesendet && line.rfind("+OK", 0) == 0) impl->quitOk = true;
+    if (line.rfind("-ERR", 0) == 0) {
+      impl->letzteAbsage = line;
+      while (!impl->letzteAbsage.empty() && (impl->letzteAbsage.back() == '\n' || impl->letzteAbsage.back() == '\r'))
+        impl->letzteAbsage.pop_back();
+    }
   }
   if (impl->log && *impl->log) (*impl->log)(std::string(type == CURLINFO_HEADER_IN ? "S: " : "C: ") + line);
   return 0;
@@ -83,6 +102,21 @@ int fortschritt(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cu
   if (*p && dltotal > 0) (*p)(static_cast<double>(dlnow), static_cast<double>(dltotal));
   return 0;
 }
+
+// The TCP connect of each address libcurl resolved, bounded by the
+// account's time-out (the network layer's connect of a resolved address).  The
+// socket goes to libcurl connected (verbunden), or CURL_SOCKET_BAD lets it
+// try the next address.
+curl_socket_t oeffnen(void* user, curlsocktype, curl_sockaddr* a) {
+  auto* impl = static_cast<Client::Impl*>(user);
+  int fehler = 0;
+  const int fd = net::connectAddress(&a->addr, a->addrlen, a->family, a->socktype, a->protocol, fehler,
+                                     static_cast<int>(std::min<long>(impl->verbindenMs, 1000000)));
+  impl->verbindenAbgelaufen = fd < 0 && fehler == net::kErrTimedOut;
+  return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int verbunden(void*, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
 
 }  // namespace
 
@@ -119,7 +153,20 @@ bool Client::befehl(const std::string& custom, const std::string& path, std::str
     lastError_ = 0;
     return false;
   }
-  fehlerText_ = rc == CURLE_OK ? std::string() : net::tlsFehlerText(rc, impl_->fehler);
+  anmeldungAbgelehnt_ = rc == CURLE_LOGIN_DENIED;
+  if (rc == CURLE_OK) {
+    fehlerText_.clear();
+  } else if (rc == CURLE_LOGIN_DENIED) {
+    fehlerText_ = "Anmeldung vom Server abgelehnt (Benutzer oder Passwort falsch)";
+    if (!impl_->letzteAbsage.empty()) fehlerText_ += ": " + impl_->letzteAbsage;
+  } else if (rc == CURLE_COULDNT_CONNECT && impl_->verbindenAbgelaufen) {
+    fehlerText_ = "Keine Verbindung zum Server in " + std::to_string(timeoutMs_) + " ms";
+  } else if (rc == CURLE_OPERATION_TIMEDOUT) {
+    fehlerText_ = "Keine Antwort des Servers in " + std::to_string(antwortMs() / 1000) + " s (" +
+                  net::tlsFehlerText(rc, impl_->fehler) + ")";
+  } else {
+    fehlerText_ = net::tlsFehlerText(rc, impl_->fehler);
+  }
   // A refused command (-ERR) is no broken link; anything else is.
   lastError_ = rc == CURLE_OK || rc == CURLE_WEIRD_SERVER_REPLY ? 0 : static_cast<int>(rc);
   return rc == CURLE_OK;
@@ -134,8 +181,13 @@ bool Client::connect() {
   CURL* c = impl_->curl;
   curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs_);
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, timeoutMs_ / 1000));
+  impl_->verbindenMs = timeoutMs_;
+  impl_->letzteAbsage.clear();
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, oeffnen);
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, impl_.get());
+  curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, verbunden);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, antwortMs());
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, antwortMs() / 1000);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);

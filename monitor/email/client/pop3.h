@@ -4,6 +4,7 @@
 // disconnect() sends and whose answer it reports.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +26,15 @@ class Client {
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  // Time-out of connect and each answer, in milliseconds.
+  // Time-out of the TCP connect, in milliseconds.  The server's answers
+  // (its greeting, the login's, every reply) may take longer: at least
+  // kAntwortMs, so that a server that delays a refused login on purpose
+  // (dovecot: 2 s) is heard refusing it.
   void setTimeOut(long ms) { timeoutMs_ = ms > 0 ? ms : 1000; }
+  static constexpr long kAntwortMs = 30000;
+  long antwortMs() const { return std::max(timeoutMs_, kAntwortMs); }
+  // The last command failed because the server refused the login.
+  bool anmeldungAbgelehnt() const { return anmeldungAbgelehnt_; }
   void setProgressBlock(Progress p) { progress_ = std::move(p); }
   // What one answer (a message, the lists) may bring: bytes in all and
   // bytes of one line.  An answer that goes beyond is cut off (its
@@ -75,6 +83,7 @@ class Client {
   long long total_ = -1;
   long long grenze_ = kStandardGrenze, zeilenGrenze_ = kStandardZeile;
   bool zuGross_ = false;
+  bool anmeldungAbgelehnt_ = false;
 };
 
 }  // namespace qx::monitor::email::pop3

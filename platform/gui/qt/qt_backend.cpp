@@ -791,7 +791,9 @@ class InputFilter : public QObject {
     auto pos = [&](const QPointF& at) {
       return lang::Value::array({lang::Value(static_cast<int>(at.x())), lang::Value(modelY(static_cast<int>(at.y()), w->height()))});
     };
-    bool entry = dynamic_cast<Sle*>(p.get()) != nullptr;
+    // Entry fields and combo boxes keep Qt's own handling of the mouse too
+    // (the caret goes where the click is; the arrow opens the list).
+    bool entry = dynamic_cast<Sle*>(p.get()) != nullptr || dynamic_cast<ComboBox*>(p.get()) != nullptr;
     if (dynamic_cast<Browse*>(p.get())) {
       // A browse takes clicks by cell of its grid, {row, col} (row 0: the
       // heading); a click beside the cells does nothing.
@@ -871,8 +873,12 @@ class InputFilter : public QObject {
         // The release that ends a double click: its button-up only.
         if (afterDoubleClick(w)) p->post(ev::kLbUp, pos(m->position()));
         else input::release(p, pos(m->position()));
-        if (auto* le = qobject_cast<QLineEdit*>(w)) {
-          auto* s = static_cast<Sle*>(p.get());
+        // The marks of the entry field clicked; a combo box's line edit is
+        // its entry part's (the peer's part is the combo box itself).
+        std::shared_ptr<Sle> marked = std::dynamic_pointer_cast<Sle>(p);
+        if (auto* cb = dynamic_cast<ComboBox*>(p.get()); cb && !marked) marked = cb->entry();
+        if (auto* le = qobject_cast<QLineEdit*>(w); le && marked) {
+          Sle* s = marked.get();
           int start = le->selectionStart(), n = static_cast<int>(le->selectedText().size());
           int cur = le->cursorPosition();
           if (n <= 0) s->setMarked(cur + 1, cur + 1);
@@ -929,6 +935,59 @@ class InputFilter : public QObject {
 };
 
 InputFilter* filter = nullptr;
+
+// The peer of a combo box: Qt's combo box, whose drop-down list opens and
+// closes with the model's (listBoxFocus).  A click on the arrow opens it as
+// Qt does, and a close by Qt (an entry clicked, a click beside the list)
+// closes the model's too, so both always agree.  While the list is open
+// the keyboard is Qt's list's: its keys are the model's all the same
+// (the field steps, takes and cancels), so they go to the combo box.
+class ComboPeer : public QComboBox {
+ public:
+  ComboPeer(std::weak_ptr<Part> part, QWidget* host) : QComboBox(host), part_(std::move(part)) {}
+  void showPopup() override {
+    QComboBox::showPopup();
+    tell(true);
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    tell(false);
+  }
+  bool popupShown() const { return view() && view()->window() != window() && view()->window()->isVisible(); }
+  // Set while the backend shows the model: what it opens or closes is the
+  // model's state already.
+  bool applying = false;
+
+ private:
+  void tell(bool open) {
+    if (applying) return;
+    if (auto cb = std::dynamic_pointer_cast<ComboBox>(part_.lock())) cb->setListBoxFocus(open);
+  }
+  std::weak_ptr<Part> part_;
+};
+
+// Keys typed into the open drop-down list go to the combo box part, before
+// Qt's list and its popup see them.
+class PopupKeys : public QObject {
+ public:
+  explicit PopupKeys(std::weak_ptr<Part> part, QObject* parent) : QObject(parent), part_(std::move(part)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const int code = keyCode(k->key(), k->modifiers(), k->text());
+    if (PartRef p = part_.lock(); p && code) input::keyTo(p, code);
+    return true;
+  }
+
+ private:
+  std::weak_ptr<Part> part_;
+};
 
 void watch(QWidget* w, int id) {
   w->setProperty("qxId", id);
@@ -1222,17 +1281,21 @@ void QtBackend::notify(Part& p, const std::string& what) {
   std::weak_ptr<Part> weak = std::static_pointer_cast<Part>(p.weak_from_this().lock());
   int id = p.id;
   if (what == "draw") {
-    // The drawing is rasterised here, in the drawing thread; the peer only
-    // shows the image.
-    Rect r = p.rect();
-    QImage img = rasterise(p.drawOps(), r.w, r.h, p.effectiveFont());
-    postToQt([this, id, img] {
-      if (Peer* peer = peerOf(id)) {
-        peer->backing = img;
-        if (peer->client) peer->client->update();
-        if (peer->overlay) peer->overlay->update();
-      }
-    });
+    // The drawing is rasterised on the Qt thread, the one thread that uses
+    // Qt's fonts (its texts); the peer only shows the image.  The drawing
+    // thread hands over what it drew, its size and font, read now.  While a
+    // rasterising of the part is posted and not begun, a newer drawing
+    // replaces the one it will rasterise: a part drawn many times in a row
+    // (a tab page's texts one by one) is rasterised once, as it ends up.
+    const Rect r = p.rect();
+    DrawDue due{p.drawOps(), r.w, r.h, p.effectiveFont()};
+    {
+      std::lock_guard lock(drawMutex_);
+      auto [it, first] = drawsDue_.try_emplace(id);
+      it->second = std::move(due);
+      if (!first) return;
+    }
+    postToQt([this, id] { showDrawing(id); });
     return;
   }
   // A menu's change is shown by a refresh of its window, which builds the
@@ -1262,6 +1325,24 @@ void QtBackend::notify(Part& p, const std::string& what) {
   postToQt([this, id, weak, what] { apply(id, weak.lock(), what); });
 }
 
+// Qt thread: the part's drawing as it was last handed over, rasterised into
+// its peer's backing image.
+void QtBackend::showDrawing(int id) {
+  DrawDue due;
+  {
+    std::lock_guard lock(drawMutex_);
+    auto it = drawsDue_.find(id);
+    if (it == drawsDue_.end()) return;
+    due = std::move(it->second);
+    drawsDue_.erase(it);
+  }
+  Peer* peer = peerOf(id);
+  if (!peer) return;
+  peer->backing = rasterise(due.ops, due.w, due.h, due.font);
+  if (peer->client) peer->client->update();
+  if (peer->overlay) peer->overlay->update();
+}
+
 namespace {
 std::mutex& postMutex() {
   static std::mutex m;
@@ -1279,6 +1360,17 @@ std::mutex& postMutex() {
 // ours is a mutex it sees: the poster queues under it and the window thread
 // takes the queue under it, so what the poster wrote for a call (the call
 // itself, its captures) happens before the call, for the checker too.
+// The wake-up has Qt's low priority, the priority of a widget's repaint
+// (its update request): Qt puts an event of higher priority before the
+// lower ones already waiting, and a pass over its queue ends at the events
+// there when it began, so a wake-up of normal priority posted while the
+// window thread ran a batch pushed the waiting repaint out of that pass,
+// and out of every later one while the program posted again during each
+// batch.  On a busy machine the program's commands come faster than the
+// window thread runs them: windows stayed black or unchanged for good while
+// they took keys (input is not a posted event).  Of equal priority the
+// events keep their order, so a repaint waiting before a wake-up runs
+// before its batch.
 void QtBackend::postToQt(std::function<void()> f) {
   std::unique_lock lk(postMutex());
   if (loopEnded_) {
@@ -1292,21 +1384,45 @@ void QtBackend::postToQt(std::function<void()> f) {
   posted_.push_back(std::move(f));
   if (!wake) return;
   ++postWakeUps_;
-  QCoreApplication::postEvent(ctx_, new QEvent(kRunPosted));
+  QCoreApplication::postEvent(ctx_, new QEvent(kRunPosted), Qt::LowEventPriority);
 }
 
 // The calls queued up to now; those they queue in turn wait for the next
 // wake-up, so Qt's own events (painting, input) come between the batches.
+// A batch runs for a limited time (kBatchLimit): what is left of it goes
+// back before the calls queued meanwhile and waits for the next wake-up.
+// When the program's commands come faster than the window thread runs them
+// (a busy machine leaves it a fraction of a processor), one batch grew with
+// everything queued while it ran, and no paint came between the batches
+// until the program stopped: a window stayed black while it was built and
+// longer.
 void QtBackend::runPosted() {
   std::vector<std::function<void()>> calls;
   {
     std::lock_guard lk(postMutex());
     calls.swap(posted_);
   }
-  for (std::function<void()>& f : calls) {
-    f();
-    f = nullptr;  // its captures go as each call is done, as before
+  const auto until = std::chrono::steady_clock::now() + kBatchLimit;
+  std::size_t done = 0;
+  while (done < calls.size()) {
+    calls[done]();
+    calls[done] = nullptr;  // its captures go as each call is done, as before
+    ++done;
+    if (done < calls.size() && std::chrono::steady_clock::now() >= until) break;
   }
+  if (done == calls.size()) return;
+  std::unique_lock lk(postMutex());
+  if (loopEnded_) {
+    lk.unlock();
+    calls.clear();  // dropped unrun, outside the lock, as postToQt drops them
+    return;
+  }
+  const bool wake = posted_.empty();
+  posted_.insert(posted_.begin(), std::make_move_iterator(calls.begin() + static_cast<std::ptrdiff_t>(done)),
+                 std::make_move_iterator(calls.end()));
+  if (!wake) return;
+  ++postWakeUps_;
+  QCoreApplication::postEvent(ctx_, new QEvent(kRunPosted), Qt::LowEventPriority);
 }
 
 void QtBackend::loopEnded() {
@@ -1985,12 +2101,15 @@ void QtBackend::create(const PartRef& p) {
     l->viewport()->installEventFilter(lf);
     w = l;
   } else if (auto* cb = dynamic_cast<ComboBox*>(part)) {
-    auto* c = new QComboBox(host);
-    c->setEditable(cb->type != 3);
     std::weak_ptr<Part> weak = p;
+    auto* c = new ComboPeer(weak, host);
+    c->setEditable(cb->type != 3);
     QObject::connect(c, &QComboBox::activated, c, [weak](int index) {
       if (PartRef combo = weak.lock()) input::selectItem(combo, index + 1);
     });
+    // Made now (view() makes Qt's list and its popup), so this filter comes
+    // after Qt's own on the list and sees the keys first.
+    c->view()->installEventFilter(new PopupKeys(weak, c));
     if (c->lineEdit()) {
       if (auto e = cb->entry()) {
         aliases_[e->id] = id;
@@ -2264,12 +2383,29 @@ void QtBackend::refresh(Peer& peer, Part& p) {
     b->setText(plainCaption(p.captionText()).replace(QChar('&'), QStringLiteral("&&")));
     if (auto* c = dynamic_cast<CheckBox*>(&p)) b->setChecked(c->selection());
   } else if (auto* cb = dynamic_cast<ComboBox*>(&p)) {
-    auto* c = static_cast<QComboBox*>(w);
+    auto* c = static_cast<ComboPeer*>(w);
     QSignalBlocker block(c);
-    c->clear();
-    if (auto l = cb->list())
-      for (const std::string& s : l->items()) c->addItem(qs(s));
+    c->applying = true;
+    // The entries are built anew only when they changed: the open list
+    // shows Qt's entries, which a rebuild would take away under it.
+    auto l = cb->list();
+    QStringList items;
+    for (const std::string& s : l->items()) items << qs(s);
+    bool same = items.size() == c->count();
+    for (int i = 0; same && i < c->count(); ++i) same = c->itemText(i) == items[i];
+    if (!same) {
+      c->clear();
+      c->addItems(items);
+    }
+    const std::vector<int> marks = l->marked();
+    if (!marks.empty() && marks.front() >= 1 && marks.front() <= c->count() && c->currentIndex() != marks.front() - 1)
+      c->setCurrentIndex(marks.front() - 1);
     if (auto e = cb->entry(); e && c->lineEdit()) c->lineEdit()->setText(qs(e->editBuffer()));
+    // The model's list open or closed; a hidden combo box opens none.
+    const bool open = cb->listBoxFocus() && c->isVisible();
+    if (open && !c->popupShown()) c->showPopup();
+    else if (!open && c->popupShown()) c->hidePopup();
+    c->applying = false;
   } else if (auto* m = dynamic_cast<Mle*>(&p)) {
     auto* e = static_cast<QPlainTextEdit*>(w);
     QString text = qs(m->editBuffer());

@@ -21,6 +21,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 #include <memory>
@@ -76,7 +77,8 @@ class QtBackend : public Backend {
   void runOnQt(const std::function<void()>& f);
   // Queues f for the window thread (see qt_backend.cpp): the calls queued
   // while the window thread has not begun on the last ones run together,
-  // in their order, after one wake-up of that thread.
+  // in their order, after one wake-up of that thread, for at most
+  // kBatchLimit a wake-up (the rest at the next one).
   void postToQt(std::function<void()> f);
   // How many wake-ups postToQt has posted to the window thread (for tests).
   long long postWakeUps() const { return postWakeUps_.load(); }
@@ -131,11 +133,23 @@ class QtBackend : public Backend {
   // The calls queued for the window thread and not begun, guarded by the
   // posting lock of qt_backend.cpp; a wake-up is posted for the first one.
   std::vector<std::function<void()>> posted_;
+  // How long one batch of them runs before Qt's own events get their turn.
+  static constexpr std::chrono::milliseconds kBatchLimit{20};
   std::atomic<long long> postWakeUps_{0};
   std::mutex metricsMutex_;
   std::unordered_map<std::string, FontMetrics> metrics_;
   std::unordered_set<std::string> loggedFaces_;  // faces whose first measure the log shows
   long long windowRefreshes_ = 0;  // Qt thread only
+  // The drawings handed over and not rasterised yet, by part (see notify):
+  // a rasterising is posted for the first, later ones replace it.
+  struct DrawDue {
+    std::vector<DrawOp> ops;
+    int w = 0, h = 0;
+    std::string font;
+  };
+  void showDrawing(int id);
+  std::mutex drawMutex_;
+  std::unordered_map<int, DrawDue> drawsDue_;
   std::mutex menuMutex_;
   std::unordered_set<int> menuBarsDue_;  // windows whose refresh for a menu change is posted, not begun
   int ppi_ = 96, deskW_ = 1920, deskH_ = 1080;
@@ -145,7 +159,8 @@ class QtBackend : public Backend {
 QFont fontOf(const std::string& compound);
 
 // Renders recorded drawing operations into an image of the part's size
-// (y up, as the model records them).  Safe off the Qt thread.
+// (y up, as the model records them).  Its texts use Qt's fonts: call it on
+// the Qt thread (the backend rasterises a part's drawing there).
 QImage rasterise(const std::vector<DrawOp>& ops, int w, int h, const std::string& font, double fontScale = 1.0);
 
 // Installs the file dialog and the PDF printer (qt_files.cpp).

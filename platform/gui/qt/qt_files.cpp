@@ -10,6 +10,7 @@
 #include "platform/gui/qt/qt_druck.h"
 #include "platform/lang/library_function.h"
 #include "platform/gui/sysdialogs.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 
 namespace qx::gui::qt {
@@ -64,9 +65,24 @@ class QtSystemDialogs : public SystemDialogs {
     using Print = void (*)(const PrintJob&, const QString&, const QString&, std::string&);
     const auto print = reinterpret_cast<Print>(druckFunktion("qx_qt_pdf_drucken", error));
     if (!print) return false;
-    const QString file = QString::fromStdString(nativePath);
+    // Qt opens the file by its name: it is given this open file's own
+    // name in /proc, which names the file opened here whatever is laid at
+    // the path meanwhile (a print file claimed in a shared folder opens
+    // only as the file made for it, os/file.h).
+    std::error_code ec;
+    const os::File target =
+        os::File::openNative(nativePath, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (!target.isOpen()) {
+      error = "die Druckdatei " + nativePath + " ist nicht schreibbar: " + ec.message();
+      return false;
+    }
+    const QString file = QString::fromStdString("/proc/self/fd/" + std::to_string(target.fd()));
     b->runOnQt([&] { print(job, file, qs(job.title), error); });
-    if (!error.empty()) return false;
+    if (!error.empty()) {
+      if (const std::size_t at = error.find(file.toStdString()); at != std::string::npos)
+        error.replace(at, static_cast<std::size_t>(file.size()), nativePath);  // the name the clerk knows
+      return false;
+    }
     const QFileInfo written(file);
     if (!written.exists() || written.size() == 0) {
       error = "keine PDF-Datei geschrieben: " + nativePath;

@@ -3,6 +3,8 @@
 // driver even where Qt's dialog exists.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/gui/content.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/gui_testutil.h"
@@ -11,6 +13,7 @@
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/os_testutil.h"
 #include "platform/os/path.h"
 
@@ -69,6 +72,24 @@ TEST_F(QtFiles, RecordedDrawingPrintsAsPdfInTheNamedFolder) {
   ASSERT_TRUE(res.ok) << res.error;
   EXPECT_EQ(res.path, windows(dir.path()) + "\\Zeichnung-1.pdf");
   expectPdf(dir / "Zeichnung-1.pdf");
+}
+
+// Qt opens the print file by its name: a link laid there after the file
+// was made is not followed (the file it points to stays as it was).
+TEST_F(QtFiles, APrintFileReplacedByALinkIsNotPrintedThrough) {
+  const std::string druck = os::newPrintFile(windows(dir.path()), "Zeichnung");
+  ASSERT_FALSE(druck.empty());
+  os::test::writeFile(dir / "KONTEN.DBF", "konten");
+  const std::string native = os::toNativePath(druck).path;
+  std::filesystem::remove(native);
+  std::filesystem::create_symlink(dir / "KONTEN.DBF", native);
+  PrintJob job;
+  job.title = "Zeichnung";
+  job.ops.push_back(DrawOp{"box", {100, 100, 1000, 500}, "", 2, 3, 0});
+  const PrintResult res = printJob(job, druck);
+  EXPECT_FALSE(res.ok);
+  EXPECT_NE(res.error.find(native), std::string::npos) << res.error;
+  EXPECT_EQ(os::test::readFile(dir / "KONTEN.DBF"), "konten");
 }
 
 TEST_F(QtFiles, AScriptedRunAnswersTheFileDialogThroughTheDriver) {
