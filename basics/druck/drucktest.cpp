@@ -7,6 +7,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx {
@@ -25,7 +26,7 @@ std::string publicText(std::string_view name) {
 int QxDruckTest() {
   const std::string definition = "KONTOLISTE.INI";
   if (!Qxfile(QxGetDir(definition))) {
-    QxMsgBox("Druck-Test: " + QxGetDir(definition) + " fehlt.");
+    QxMsgBox("Druck-Test: " + os::shownPath(QxGetDir(definition)) + " fehlt.");
     return 1;
   }
   table::WorkArea* vorher = table::currentArea();

@@ -16,6 +16,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
@@ -163,7 +164,7 @@ bool LL_ExcelRun(const Value& aFelder) {
   const std::string skript = dbfNachScr(datei);
   const bool interpreter = lang::isFunction("qxexcelausgabe");
   if (!Qxfile(bruecke) && !interpreter) {
-    QxMsgBox("Datei " + bruecke + " fehlt !  Datei " + datei + " erstellt.");
+    QxMsgBox("Datei " + os::shownPath(bruecke) + " fehlt !  Datei " + os::shownPath(datei) + " erstellt.");
     return false;
   }
   const std::string crlf = "\r\n";

@@ -40,6 +40,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/text/escape.h"
 
@@ -157,7 +158,7 @@ bool schreiben(const Value& aINI) {
   }
   std::string inhalt;
   if (!ReadWholeFile(datenPfad(vorlage), inhalt)) {
-    melden("Die HTML-Vorlage " + datenPfad(vorlage) + " fehlt !");
+    melden("Die HTML-Vorlage " + os::shownPath(datenPfad(vorlage)) + " fehlt !");
     return false;
   }
   H_DefHTML(inhalt);
@@ -313,7 +314,7 @@ bool H_RUN(const Value& aINI) {
       links += "<a href=\"" + text::markupEscaped(seitenDatei(cDName, k)) + "\"></a>" + kZe;
     links += "</body>" + kZe + "</html>" + kZe;
     if (strfile(links, seitenDatei(cDName, 1), true) != 0) {
-      melden("Die Seite " + seitenDatei(cDName, 1) + " konnte nicht geschrieben werden !");
+      melden("Die Seite " + os::shownPath(seitenDatei(cDName, 1)) + " konnte nicht geschrieben werden !");
       return false;
     }
   }

@@ -33,6 +33,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -144,7 +145,7 @@ std::string seitenKopf() {
 bool seiteSchreiben(const std::string& inhalt, const std::string& datei) {
   if (strfile(inhalt, datei, false) == 0) return true;
   if (!tSeitenFehler)
-    QxMsgBox("Die Seite " + datei + " konnte nicht geschrieben werden !\r\nDer HTML-Druck ist unvollst\xe4ndig.");
+    QxMsgBox("Die Seite " + os::shownPath(datei) + " konnte nicht geschrieben werden !\r\nDer HTML-Druck ist unvollst\xe4ndig.");
   tSeitenFehler = true;
   return false;
 }

@@ -17,6 +17,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/os/system.h"
 #include "platform/table/workarea.h"
 
@@ -392,7 +393,7 @@ void LL_DateiUse() {
     } catch (const lang::RuntimeError&) {
       a = nullptr;
     }
-    if (!a) druck::meldung(pfad + " Datei kann nicht ge\x94" "ffnet werden ");
+    if (!a) druck::meldung(os::shownPath(pfad) + " Datei kann nicht ge\x94" "ffnet werden ");
     return a;
   };
   // The field lists were typed when the definition was read, before these

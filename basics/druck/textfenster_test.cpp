@@ -58,7 +58,7 @@ TEST_F(Textfenster, AMissingFileOrTargetIsReported) {
   ini("EIN");
   EXPECT_EQ(lang::eval("LLTxTDruck('C:\\QX5\\TEMP\\FEHLT.TXT', 'STANDARD')").asInt(), 0);
   ASSERT_FALSE(dialogs::messageBoxes().empty());
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei: C:\\QX5\\TEMP\\FEHLT.TXT nicht vorhanden !");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei: " + native("c/QX5/TEMP/FEHLT.TXT") + " nicht vorhanden !");
   write("c/QX5/TEMP/DRUCK.TXT", "Zeile\r\n");
   write("k/QX5/FIRMA1/QXLLTXT.INI", "[STANDARD]\r\nDOS-DRUCKER = \"C:\\QX5\\FEHLT\\LPT1.TXT\"\r\n"
                                     "DOS-DRUCKER-CRT = \"EIN\"\r\n");

@@ -16,6 +16,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/table/workarea.h"
 
@@ -75,7 +76,7 @@ void zielSchreiben(const std::string& text, const std::string& ziel) {
     if (ok) ok = QxfRename(neben, ziel) == 0;
     if (!ok) QxFileDelete(neben);
   }
-  if (!ok) QxMsgBox("Ausgabe nach " + ziel + " nicht m\x94glich !");
+  if (!ok) QxMsgBox("Ausgabe nach " + os::shownPath(ziel) + " nicht m\x94glich !");
 }
 
 // The raw print through the text window (DOS-DRUCKER-CRT on): the print
@@ -153,7 +154,7 @@ Value LLTxTDruck(const std::string& datei, const std::string& sektion) {
   const std::string header = textVon(INIFind(a, s, "HEADER"));
   const std::string pfad = var("cQXLaufwerk") + var("cQXVerzeichniss") + "QXLLTXT.INI";
   if (!Qxfile(pfad)) {
-    QxMsgBox("Datei: " + pfad + " nicht vorhanden. !");
+    QxMsgBox("Datei: " + os::shownPath(pfad) + " nicht vorhanden. !");
     return Value();
   }
   if (const std::size_t p = drucker.find("\r\n"); p != std::string::npos) drucker = trimmed(drucker.substr(0, p));
@@ -169,7 +170,7 @@ Value LLTxTDruck(const std::string& datei, const std::string& sektion) {
     if (!logisch("tfLabelDruck")) return Value(0);
   } else if (!leer(drucker)) {
     if (!Qxfile(datei)) {
-      QxMsgBox("Datei: " + datei + " nicht vorhanden !");
+      QxMsgBox("Datei: " + os::shownPath(datei) + " nicht vorhanden !");
       return Value(0);
     }
     const std::string crt = lang::upperText(textVon(INIFind(a, s, "DOS-DRUCKER-CRT")));

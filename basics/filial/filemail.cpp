@@ -29,6 +29,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
+#include "platform/os/path.h"
 
 namespace qx::filial {
 
@@ -94,7 +95,7 @@ int FIL_EXP_EMAIL(std::string_view folder, std::string_view target, const Value&
                                          Value(), Value(), Value::integer(laufwerk ? -9 : -8)});
   if (laufwerk) {
     QXFILECOPY(archiv, PruefBackSlash(ablage) + "TRANSFER.ZIP");
-    QxMsgBox("Transfer-Datei TRANSFER.ZIP ins Verzeichnis " + ablage + " kopiert");
+    QxMsgBox("Transfer-Datei TRANSFER.ZIP ins Verzeichnis " + os::shownPath(ablage) + " kopiert");
   }
   return 0;
 }

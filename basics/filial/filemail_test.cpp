@@ -81,7 +81,7 @@ TEST_F(Mail, TheSetTravelsAsTransferZipWithItsJobFile) {
               "{\"an@x.de\",\"b\",\"c\",28,\"d\",\"TRANSFER LAPTOP3  \",\"TRANSFER LAPTOP3  \","
               "\"C:\\QX5\\TEMP\\TRANSFER.ZIP\",\"e\",nil,nil,-9}");
     ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
-    EXPECT_EQ(dialogs::messageBoxes()[0].text, "Transfer-Datei TRANSFER.ZIP ins Verzeichnis K:\\ABLAGE kopiert");
+    EXPECT_EQ(dialogs::messageBoxes()[0].text, "Transfer-Datei TRANSFER.ZIP ins Verzeichnis " + native("k/ABLAGE") + " kopiert");
     // Without a drive folder: no copy, -8.
     uebergaben().clear();
     EXPECT_EQ(FIL_EXP_EMAIL("K:\\SET\\", "K:\\X\\", lang::eval("{\"J\",\"\",\"\",\"\",\"\",\"\",\"ABLAGE\"}")), 0);

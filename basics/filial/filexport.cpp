@@ -387,7 +387,7 @@ int EXP_PROG(const std::string& cBisDatum) {
   }
   // 3. The pending journal.
   if (!pendingJournalMake(tmp + "QXKENN.DBF")) {
-    FIL_FEHLER("Datei " + tmp + "QXKENN.DBF kann nicht angelegt werden !");
+    FIL_FEHLER(dateiNichtAngelegt(tmp + "QXKENN.DBF"));
     return 1;
   }
   // 4. The previous set in the transfer directory.

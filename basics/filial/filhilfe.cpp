@@ -21,6 +21,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx::filial {
 
@@ -124,7 +125,7 @@ int FilDirMake(std::string_view dir, bool melden) {
     const std::string stufe = pfad.substr(0, p);
     if (os::isDirectory(stufe)) continue;
     std::error_code ec;
-    if (os::makeDirectories(stufe, ec) && melden) QxMsgBox("Verzeichniss " + stufe + " ist angelegt ");
+    if (os::makeDirectories(stufe, ec) && melden) QxMsgBox("Verzeichniss " + os::shownPath(stufe) + " ist angelegt ");
   }
   return 0;
 }

@@ -357,7 +357,7 @@ void forward(const std::string& savLw, std::uint32_t running) {
     }
     table::WorkArea* zwi = openSetTable(path, "ZWI", true);
     if (!zwi) {
-      FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
+      FIL_FEHLER(dateiNichtAngelegt(path));
       continue;
     }
     table::appendFrom(*zwi, work, {}, {});

@@ -66,12 +66,12 @@ int FIL_KennQuelle() {
     table::WorkArea& fs = satz::areaOf("FILSYS", "EXPORT");
     const std::string path = pendingJournal(feldText(fs, "EXP_LW"), feldText(fs, "GSTELLE"));
     if (!pendingJournalMake(path)) {
-      FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
+      FIL_FEHLER(dateiNichtAngelegt(path));
       return -1;
     }
     closeAlias("KENN");
     if (!openSetTable(path, "KENN", true)) {
-      FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
+      FIL_FEHLER(dateiNichtAngelegt(path));
       reopenCentral();
       return -1;
     }
@@ -82,7 +82,7 @@ int FIL_KennQuelle() {
     closeAlias("KENN");
     table::WorkArea* k = openSetTable(path, "KENN", true);
     if (!k) {
-      FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
+      FIL_FEHLER(dateiNichtAngelegt(path));
       reopenCentral();
       return -1;
     }
@@ -140,13 +140,13 @@ int FIL_KennVerteilen(const std::string& bisDatum, std::uint32_t filsysRec) {
       if (r != filsysRec && !alle) continue;
       const std::string path = pendingJournal(feldText(fs, "EXP_LW"), feldText(fs, "GSTELLE"));
       if (!pendingJournalMake(path)) {
-        FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
+        FIL_FEHLER(dateiNichtAngelegt(path));
         fs.goTo(filsysRec);
         return 1;
       }
       table::WorkArea* zwi = openSetTable(path, "ZWI", true);
       if (!zwi) {
-        FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
+        FIL_FEHLER(dateiNichtAngelegt(path));
         fs.goTo(filsysRec);
         return 1;
       }

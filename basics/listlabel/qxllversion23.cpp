@@ -18,6 +18,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx {
@@ -474,7 +475,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
     const std::string funktion = textMitglied("cExportFunction");
     const std::string ziel = textMitglied("cExportPath") + textMitglied("cExportDatei");
     if (vorschau == "DATEI" && format != "LL" && zahlMitglied("nRet") == 0 && !dateiDa(ziel)) {
-      QxMsgBox("Die Ausgabedatei " + ziel + " wurde nicht erstellt.");
+      QxMsgBox("Die Ausgabedatei " + os::shownPath(ziel) + " wurde nicht erstellt.");
       setze("nRet", Value(ll::kFehler));
     }
     if (vorschau != "DATEI") QxLuL23_StorageConvert();
@@ -505,7 +506,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       // Exports of one stack into the same file follow each other in it
       // instead of each overwriting the one before.
       if (stapelOffen() && vorschau == "DATEI" && format != "LL" && !QxLuL23_DruckStapelExport(ziel, format)) {
-        QxMsgBox("Die Ausgabedatei " + ziel + " wurde nicht erstellt.");
+        QxMsgBox("Die Ausgabedatei " + os::shownPath(ziel) + " wurde nicht erstellt.");
         setze("nRet", Value(ll::kFehler));
       }
       if (stapelOffen() && vorschau != "DATEI") {
@@ -521,7 +522,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
         const int r = ergebnis(druckAufrufe().StgsysStorageConvert(
             Value(seitenDatei()), Value(exportZiel), Value(format + "; Export.PageIndexRange=" + seitenBis())));
         if (r != 0 || !dateiDa(exportZiel)) {
-          if (r == 0) QxMsgBox("Die Ausgabedatei " + exportZiel + " wurde nicht erstellt.");
+          if (r == 0) QxMsgBox("Die Ausgabedatei " + os::shownPath(exportZiel) + " wurde nicht erstellt.");
           setze("nRet", Value(r != 0 ? r : ll::kFehler));
           behalten = true;
         } else {

@@ -129,14 +129,14 @@ TEST_F(TextDruck, MissingSettingsOrFile) {
   dialogs::setConfirmBoxesAtOnce(true);
   EXPECT_TRUE(lang::callFunction("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("QXLILA")}).isNil());
   ASSERT_FALSE(dialogs::messageBoxes().empty());
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei: K:\\QX5\\FIRMA1\\QXLLTXT.INI nicht vorhanden. !");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei: " + native("k/QX5/FIRMA1/QXLLTXT.INI") + " nicht vorhanden. !");
   // Raw output to a target: the file is copied; a missing file is told.
   write("k/QX5/FIRMA1/QXLLTXT.INI", "[QXLILA]\r\nDOS-DRUCKER = \"C:\\QX5\\TEMP\\LPT1.OUT\" + CHR(13) + CHR(10) + \"x\"\r\n");
   write("c/QX5/TEMP/DRUCK.TXT", kText);
   EXPECT_EQ(lang::callFunction("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("QXLILA")}).asInt(), 0);
   EXPECT_EQ(read("c/QX5/TEMP/LPT1.OUT"), kText);
   EXPECT_EQ(lang::callFunction("LLTxTDruck", {Value("C:\\QX5\\TEMP\\FEHLT.TXT"), Value("QXLILA")}).asInt(), 0);
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei: C:\\QX5\\TEMP\\FEHLT.TXT nicht vorhanden !");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei: " + native("c/QX5/TEMP/FEHLT.TXT") + " nicht vorhanden !");
   EXPECT_EQ(vorschauen, 0);
 }
 

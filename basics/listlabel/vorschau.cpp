@@ -108,13 +108,13 @@ void zeige(const std::string& pdf, const std::string& titel) {
   knopf(2, "Speichern", [pdf, basis] {
     const std::string ziel = druckOrdnerName(basis);
     if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBoxHinweis("Gespeichert als\r\n" + os::toNativePath(ziel).path);
-    else QxMsgBox("Speichern nicht m\x94glich:\r\n" + ziel);
+    else QxMsgBox("Speichern nicht m\x94glich:\r\n" + os::shownPath(ziel));
   });
   knopf(3, "Drucken", [pdf, basis] {
     const std::string ziel = druckOrdnerName(basis);
     if (!ziel.empty() && QXFILECOPY(pdf, ziel))
       QxMsgBoxHinweis("Kein Drucker eingestellt. Der Druck liegt als PDF unter\r\n" + os::toNativePath(ziel).path);
-    else QxMsgBox("Drucken nicht m\x94glich:\r\n" + ziel);
+    else QxMsgBox("Drucken nicht m\x94glich:\r\n" + os::shownPath(ziel));
   });
   auto schliessen = knopf(4, "Schlie\xe1" "en", [fertig] { *fertig = true; });
   gui::logShown("Vorschau: " + name);

@@ -14,6 +14,7 @@
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -275,7 +276,7 @@ int overview() {
     structure.arr().items.push_back(field);
   }
   if (CreateDBFTemp(file, std::string("ZWI"), structure) != 0) {
-    QxMsgBox("Verzeichnis " + textVariable("cQXTemp") + "ZWKATL.DBF nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVariable("cQXTemp") + "ZWKATL.DBF"));
     return 0;
   }
   table::WorkArea& zwi = area("ZWI");

@@ -14,6 +14,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
+#include "platform/os/path.h"
 
 namespace qx::shop {
 
@@ -52,7 +53,7 @@ std::string groupFile(const std::string& path, int nModus, std::string (*make)(c
     QxMemoWrite(content, path);
   }
   if (!Qxfile(path)) {
-    QxMsgBox("Datei/Verzeichnis " + path + kDateiNichtExistent);
+    QxMsgBox("Datei/Verzeichnis " + os::shownPath(path) + kDateiNichtExistent);
     return {};
   }
   return path;

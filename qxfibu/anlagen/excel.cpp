@@ -82,7 +82,7 @@ struct Ausgabe {
                          Value(static_cast<long long>(aStruktur.isArray() ? aStruktur.arr().items.size() : 0)));
     if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
     if (!aStruktur.isArray() || CreateDBFTemp(datei, std::string("Excel"), aStruktur) != 0) {
-      QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+      QxMsgBox(dateiNichtAngelegt(datei));
       return false;
     }
     lang::setVariable("cExcDatei", Value(datei));
@@ -115,7 +115,7 @@ struct Ausgabe {
     QxProgressENDE();
     if (table::areaByAlias("AFAZWI")) table::selectArea("AFAZWI");
     if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
-    else QxMsgBox("Datei " + datei + " erstellt !");
+    else QxMsgBox(dateiErstellt(datei));
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
@@ -52,7 +53,7 @@ int ListeAFA_Inventarblatt() {
   std::string datei = textVar("cQXTemp") + "AFA_Inventarblatt";
   satz::KeepArea keep;
   if (CreateDBFTemp(datei, std::string("INVZWI"), invStruktur()) != 0) {
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + "AFA_Inventarblatt nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp") + "AFA_Inventarblatt"));
     return 0;
   }
   struct Zu {

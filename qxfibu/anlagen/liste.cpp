@@ -27,6 +27,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -145,7 +146,7 @@ void kstAufteilen(const std::vector<std::uint32_t>& recs) {
     std::string datei = textVar("cQXTemp") + "AFAAUFTEIL";
     satz::KeepArea keep;
     if (CreateDBFTemp(datei, std::string("AFAKSTZWI"), zwiStruktur()) != 0) {
-      QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+      QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
       return;
     }
     varSetzen("cAfaAufteilDatei", Value(datei));
@@ -586,7 +587,7 @@ int ListeAFA_Druck() {
     const bool ok = CreateDBFTemp(datei, std::string("AFAZWI"), zwiStruktur(), Value(textVar("cSortierung"))) == 0;
     zwiDatei = datei;
     if (!ok) {
-      QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+      QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
       return false;
     }
     return true;

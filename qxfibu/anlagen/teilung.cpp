@@ -35,6 +35,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/table.h"
 #include "qxfibu/anlagen/anlagen.h"
 #include "qxfibu/anlagen/anlagen_intern.h"
@@ -131,7 +132,7 @@ class Umbau {
     try {
       t_ = table::Table::open(pfad_, {.shared = false});
     } catch (const std::exception&) {
-      QxMsgBox("Die Datei " + pfad_ + " ist in Benutzung; die Teilung ist nicht gelaufen.");
+      QxMsgBox("Die Datei " + os::shownPath(pfad_) + " ist in Benutzung; die Teilung ist nicht gelaufen.");
       return false;
     }
     return true;
@@ -183,7 +184,7 @@ class Umbau {
     std::error_code ec;
     if (!os::copyFile(temp, beside, true, ec) || !os::replaceFile(beside, pfad_, ec)) {
       os::deleteFile(beside, ec);
-      QxMsgBox("Die Teilung ist nicht gelaufen: " + pfad_ + " nicht ersetzt.");
+      QxMsgBox("Die Teilung ist nicht gelaufen: " + os::shownPath(pfad_) + " nicht ersetzt.");
       return false;
     }
     return true;

@@ -20,6 +20,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
@@ -238,7 +239,7 @@ int ListeBZ_Druck() {
   if (CreateDBFTemp(posDatei, std::string("ZWIBZPOS"), Value("BZ_POS"),
                     Value("art+nr+position+sumstelle+left(text,7)")) != 0) {
     lauf.fortschrittEnde();
-    QxMsgBox("Datei " + posDatei + " nicht benutzbar !");
+    QxMsgBox("Datei " + os::shownPath(posDatei) + " nicht benutzbar !");
     return 0;
   }
   lauf.pos = true;
@@ -262,7 +263,7 @@ int ListeBZ_Druck() {
     lauf.fortschrittEnde();
     closedbf("ZWIBZPOS");
     lauf.pos = false;
-    QxMsgBox("Datei " + werteDatei + " nicht benutzbar !");
+    QxMsgBox("Datei " + os::shownPath(werteDatei) + " nicht benutzbar !");
     return 0;
   }
   lauf.werte = true;

@@ -85,7 +85,7 @@ int ListeBZ_excel() {
   const std::size_t felder = struktur.arr().items.size();
 
   if (CreateDBFTemp(datei, std::string("Excel"), struktur) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return 0;
   }
   ExcelZu zu;
@@ -135,7 +135,7 @@ int ListeBZ_excel() {
   closedbf("EXCEL");
   table::selectArea(z->number());
   if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
-  else QxMsgBox("Datei " + datei + " erstellt !");
+  else QxMsgBox(dateiErstellt(datei));
   return 0;
 }
 

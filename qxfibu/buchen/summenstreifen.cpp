@@ -19,6 +19,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
 
@@ -67,7 +68,7 @@ Value Buch_XT_SumStreifen(int nr) {
     const Value struktur = Value::array({Value::array({Value("TEXT"), Value("C"), Value(20), Value(0)}),
                                          Value::array({Value("BETRAG"), Value("N"), Value(15), Value(2)})});
     if (CreateDBFTemp(datei, std::string("SUMST"), struktur) != 0 || textutil::upperAscii(datei) != name) {
-      meldung("Date kann nicht erzeugt werden ! " + temp + datei);
+      meldung("Date kann nicht erzeugt werden ! " + os::shownPath(temp + datei));
       return Value(false);
     }
   } else {

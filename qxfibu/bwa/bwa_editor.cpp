@@ -23,6 +23,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_druckformat.h"
@@ -106,7 +107,7 @@ void dbiSchreiben(const std::vector<std::pair<std::string, std::string>>& keys, 
   INIWrite(frisch, neu);
   std::error_code ec;
   if (Qxfile(datei)) {
-    if (!os::replaceFile(neu, datei, ec)) meldung("Einstellungen nicht gespeichert: " + datei + " ist in Benutzung.");
+    if (!os::replaceFile(neu, datei, ec)) meldung("Einstellungen nicht gespeichert: " + os::shownPath(datei) + " ist in Benutzung.");
   } else {
     os::renameFile(neu, datei, ec);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/helpers/pfad.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -355,12 +356,12 @@ int BWAEinzelAuflistung() {
     table::createTable(datei, {{"SPALTE", 'C', 2, 0}, {"BEZEICH", 'C', 20, 0}, {"TEXT", 'C', 50, 0},
                                {"BETRAG", 'N', 12, 2}, {"SUMME", 'N', 15, 2}});
   } catch (const std::exception&) {
-    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    meldung(verzeichnisNichtBenutzbar(temp));
     return 0;
   }
   table::WorkArea* z = oeffne(datei, "BWAZWI", true);
   if (!z) {
-    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    meldung(verzeichnisNichtBenutzbar(temp));
     return 0;
   }
   const std::string snr = feld(*l, "SNR");

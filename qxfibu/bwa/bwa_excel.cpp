@@ -33,7 +33,6 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
-#include "platform/os/path.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_excel.h"
 #include "qxfibu/common/excel.h"
@@ -164,13 +163,13 @@ int z28_excel() {
   schliesse("ZWISUMME");
   const std::string excGewollt = cExc, sumGewollt = cSum;
   if (CreateDBFTemp(cExc, std::string("EXCEL"), strukturWert(felder)) != 0) {
-    meldung("Datei " + os::shownPath(excGewollt) + " kann nicht angelegt werden !");
+    meldung(dateiNichtAngelegt(excGewollt));
     QxProgressENDE();
     return 0;
   }
   if (CreateDBFTemp(cSum, std::string("ZWISUMME"), strukturWert({{"VZ", 'C', 1, 0}, {"SNR", 'N', 6, 0}})) != 0) {
     schliesse("EXCEL");
-    meldung("Datei " + os::shownPath(sumGewollt) + " kann nicht angelegt werden !");
+    meldung(dateiNichtAngelegt(sumGewollt));
     QxProgressENDE();
     return 0;
   }

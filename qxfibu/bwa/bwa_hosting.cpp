@@ -18,6 +18,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "platform/gui/queue.h"
@@ -29,6 +30,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_hosting.h"
 #include "qxfibu/common/dateien.h"
@@ -124,7 +126,7 @@ int BWA_Hosting_Write() {
       continue;
     }
     if (!QxFileDelete(wunsch) || Qxfile(wunsch)) {
-      meldung("FEHLER: Datei " + wunsch + " ist in Benutzung !");
+      meldung("FEHLER: " + dateiInBenutzung(wunsch));
       continue;
     }
     const std::string probe = ersetze(wunsch, ".", "_") + ".OK";
@@ -140,7 +142,7 @@ int BWA_Hosting_Write() {
       const auto s = batch.rfind('\\');
       if (s != std::string::npos) rufe("FilDirMake", {Value(batch.substr(0, s)), Value(false)});
       if (!schreibeGanz(batch, text)) {
-        meldung("Fehler: Datei " + batch + " konnte nicht angelegt werden !");
+        meldung("Fehler: Datei " + os::shownPath(batch) + " konnte nicht angelegt werden !");
         continue;
       }
     }

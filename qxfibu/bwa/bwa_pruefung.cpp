@@ -32,11 +32,13 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_summen.h"
@@ -566,7 +568,7 @@ void z28_undef() {
   if (taste == 27) return;
   const std::string ordner = datenOrdner();
   if (!Qxfile(ordner + "QXZ28U.DBF")) {
-    meldung("Die Vorlage " + ordner + "QXZ28U.DBF fehlt: keine Pr\x81" "fung m\x94glich !");
+    meldung("Die Vorlage " + os::shownPath(ordner + "QXZ28U.DBF") + " fehlt: keine Pr\x81" "fung m\x94glich !");
     return;
   }
   const std::string druckArten = nurDruckArten(varText("cDruckArten"));
@@ -581,7 +583,7 @@ void z28_undef() {
                                       {"SNR", 'C', 5, 0}, {"WERTE", 'C', 1, 0}});
     if (tfKst) table::createTable(zwi2 + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0}});
   } catch (const std::exception&) {
-    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    meldung(verzeichnisNichtBenutzbar(temp));
     return;
   }
 
@@ -595,7 +597,7 @@ void z28_undef() {
   // evaluation's undefined list.
   table::WorkArea* un = oeffne(zwi + ".DBF", "BWAUN", true);
   if (!un) {
-    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    meldung(verzeichnisNichtBenutzbar(temp));
     return;
   }
   for (const auto& [key, z] : erg.rows) {

@@ -42,6 +42,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_summen.h"
@@ -418,7 +419,7 @@ int z28_PeriodenGesamt() {
   Value keys = Value::newArray();
   keys.arr().items = {Value("spalte+kontonr+kst"), Value("spalte+kst+kontonr")};
   if (CreateDBFTemp(datei, std::string("BWASUM"), struktur, keys) != 0) {
-    meldung("FEHLER: Datei " + datei);
+    meldung("FEHLER: Datei " + os::shownPath(datei));
     return 1;
   }
   table::WorkArea* ziel = table::areaByAlias("BWASUM");

@@ -22,6 +22,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/tabellen_bwa.h"
 #include "qxfibu/common/feldwert.h"
@@ -114,13 +115,13 @@ int z28_STDBWA() {
   if (lkey() == 27) return 0;
   const std::string ordner = datenOrdner();
   if (!Qxfile(ordner + "QXBWA.DBF")) {
-    meldung("Die Vorlagen " + ordner + "QXBWA.DBF fehlen !");
+    meldung("Die Vorlagen " + os::shownPath(ordner + "QXBWA.DBF") + " fehlen !");
     return 0;
   }
   table::KeepArea keep;
   table::WorkArea* v = oeffne(ordner + "QXBWA.DBF", "STDBWA", false);
   if (!v) {
-    meldung("Die Vorlagen " + ordner + "QXBWA.DBF sind in Benutzung !");
+    meldung("Die Vorlagen " + os::shownPath(ordner + "QXBWA.DBF") + " sind in Benutzung !");
     return 0;
   }
   v->orderListAdd(ordner + "QXBWA.NTX");

@@ -19,6 +19,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/winapi.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
@@ -99,7 +100,7 @@ int QxRunFibuExcel(const std::string& daten, const std::string& script) {
   // start is never success.
   const std::string programm = excelBrueckePfad();
   if (!Qxfile(programm)) {
-    QxMsgBox("Datei " + daten + " erstellt !");
+    QxMsgBox(dateiErstellt(daten));
     return 1;
   }
   const os::ProcessResult r = detail::startProgram(programm, {script}, true);

@@ -41,7 +41,7 @@ TEST_F(Excel, HandOverToInterpreterOrBridge) {
                  "GuiTestLog()"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[0], "1");
-  EXPECT_NE(r[4].find("Datei R:\\QX5\\TEMP\\XL.DBF erstellt !"), std::string::npos) << r[4];
+  EXPECT_NE(r[4].find("Datei " + path("QX5/TEMP/XL.DBF").string() + " erstellt !"), std::string::npos) << r[4];
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/XL.XLSX"))) << "the script is not run without the setting";
   EXPECT_EQ(r[2], "1") << "no ODBC connection";
   EXPECT_EQ(r[3], "1") << "the file is missing";

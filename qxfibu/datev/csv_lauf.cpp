@@ -38,7 +38,6 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
-#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/common/feldwert.h"
@@ -250,7 +249,7 @@ int QxVerarbeitungSchnittstelleDatev() {
   const std::string probe = laufwerk + basis + "_BUCH_001.DBF";
   strfile("ok", probe, false);
   if (!Qxfile(probe)) {
-    meldung("Datei " + os::shownPath(probe) + " kann nicht angelegt werden !");
+    meldung(dateiNichtAngelegt(probe));
     return 0;
   }
   if (!Qxfile(firmaVerzeichnis() + "QXDATEV.INI")) {

@@ -145,7 +145,7 @@ int QxZusatzpaketeDatenExport(const std::string& cModus, const std::string& cWer
   const std::string erste = exportSchreibDatei(1);
   QxStrfile("ok", erste, false);
   if (!Qxfile(erste)) {
-    meldung("Datei " + exportDatei(1) + " kann nicht angelegt werden !");
+    meldung(dateiNichtAngelegt(exportDatei(1)));
     return 1;
   }
 
@@ -159,7 +159,7 @@ int QxZusatzpaketeDatenExport(const std::string& cModus, const std::string& cWer
   for (long long n = 1; n <= gebaut; ++n) {
     const std::string neuDbf = exportSchreibDatei(n), dbf = exportDatei(n);
     if (!exporte::ersetzen(neuDbf, dbf)) {
-      meldung("Datei " + dbf + " kann nicht angelegt werden !");
+      meldung(dateiNichtAngelegt(dbf));
       return 1;
     }
     exporte::ersetzen(neuDbf.substr(0, neuDbf.size() - 4) + ".NTX", dbf.substr(0, dbf.size() - 4) + ".NTX");

@@ -268,7 +268,7 @@ TEST_F(DatenExportLauf, TheRunWritesTheYearsBalancesAndSavesItsSettings) {
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0], "0");
   EXPECT_EQ(meldungen_,
-            "Nicht ge\xc3\xb6" "ffnete Perioden: 2024/04\nDatei R:\\QX5\\EXPORT\\EXPORT_001.DBF erstellt !\n")
+            "Nicht ge\xc3\xb6" "ffnete Perioden: 2024/04\nDatei " + path("QX5/EXPORT/EXPORT_001.DBF").string() + " erstellt !\n")
       << output_;
   const std::string einst = text("QxZusatzpaketeDatenExport.DBI");
   for (const char* z : {"PERIODE-VON", "PERIODE-BIS", "ANZAHL-DATEN", "KONTOART", "HAUPT-KST", "KONSOLDIERT"})

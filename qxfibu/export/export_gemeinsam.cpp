@@ -53,7 +53,7 @@ bool ersetzen(const std::string& neu, const std::string& datei) {
 
 int anTabelle(const std::string& datei) {
   if (!Qxfile(datei)) {
-    QxMsgBox("Datei: " + datei + " nicht vorhanden !");
+    QxMsgBox("Datei: " + os::shownPath(datei) + " nicht vorhanden !");
     return 1;
   }
   const Value ini = varWert("aExcINI");
@@ -66,7 +66,7 @@ int anTabelle(const std::string& datei) {
   QxStrfile("USE " + datei + "\r\n", script, false);
   QxStrfile(OEM2DOS(textVon(INIFind(ini, Value("EXCEL"), "PKOPF"))), script, true);
   if (!Qxfile(excelBrueckePfad())) {
-    QxMsgBox("Datei " + datei + " erstellt !");
+    QxMsgBox(dateiErstellt(datei));
     return 0;
   }
   excelBruecke(script, true, [](const std::string& m) { QxMsgBox(m); });

@@ -30,6 +30,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/export/export_gemeinsam.h"
@@ -225,7 +226,7 @@ int QxZusatzPaketeFactoring() {
   const std::string test = textVar("cDirOut") + "TEST.TXT";
   QxStrfile("Verz.Test", test, false);
   if (!Qxfile(test)) {
-    QxMsgBox("Bitte Verzeichnis " + textVar("cDirOut") + " anlegen!");
+    QxMsgBox("Bitte Verzeichnis " + os::shownPath(textVar("cDirOut")) + " anlegen!");
     return 0;
   }
   QxFErase(test);
@@ -281,7 +282,7 @@ int QxZusatzPaketeFactoring() {
   }
   for (const auto& [art, a] : ausgaben)
     if (a.begonnen && !exporte::ersetzen(neuName(a.datei), a.datei)) {
-      QxMsgBox("Datei " + a.datei + " kann nicht angelegt werden !");
+      QxMsgBox(dateiNichtAngelegt(a.datei));
       return 0;
     }
   std::string n = std::to_string(static_cast<long long>(varZahl("nAnzahl")));

@@ -148,7 +148,7 @@ int QxVerarbeitungIDEA() {
   const std::string erste = ideaSchreibDatei(1);
   QxStrfile("ok", erste, false);
   if (!Qxfile(erste)) {
-    QxMsgBox("Datei " + erste + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(erste));
     return 0;
   }
 
@@ -159,7 +159,7 @@ int QxVerarbeitungIDEA() {
   const long long gebaut = static_cast<long long>(varZahl("nDateiNr"));
   for (long long n = 1; n <= gebaut; ++n) {
     if (!exporte::ersetzen(ideaNeu(n), ideaDatei(n))) {
-      QxMsgBox("Datei " + ideaDatei(n) + " kann nicht angelegt werden !");
+      QxMsgBox(dateiNichtAngelegt(ideaDatei(n)));
       return 0;
     }
   }

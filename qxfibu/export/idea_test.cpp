@@ -299,7 +299,7 @@ TEST_F(IdeaLauf, TheRunWritesTheCompanysFileAndSavesItsSettings) {
       "{|a| INFO->(DBAPPEND()), INFO->ART := a[1], INFO->KEY2 := a[2], INFO->TEXT1 := a[3], INFO->(DBUNLOCK())}), 0";
   auto r = evalM({fest, "cp_datum := '31.03.2024', GuiTestScript({{'CLICK', 'Start'}}), QxVerarbeitungIDEA(), 0"});
   ASSERT_EQ(r.size(), 2u) << output_;
-  EXPECT_EQ(meldungen_, "Datei R:\\QX5\\IDEA\\AUDIT_001.DBF erstellt !\n") << output_;
+  EXPECT_EQ(meldungen_, "Datei " + path("QX5/IDEA/AUDIT_001.DBF").string() + " erstellt !\n") << output_;
   const std::string einst = text("QxVerarbeitungIDEA.DBI");
   for (const char* z : {"PERIODE-VON", "PERIODE-BIS", "ANZAHL-DATEN", "FORKREDI", "MWSTBUCH", "KONSOLDIERT"})
     EXPECT_NE(einst.find(z), std::string::npos) << z << einst;

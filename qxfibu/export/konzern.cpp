@@ -202,14 +202,14 @@ int Konzern_WerteErmitteln() {
   // A table held by another clerk or program stays as it is; a missing one
   // is made by this run.
   if (Qxfile(datei) && !QxIfFileExclusive(datei)) {
-    QxMsgBox("Datei " + datei + " ist in Benutzung !");
+    QxMsgBox(dateiInBenutzung(datei));
     return 0;
   }
   const TabellenDef* def = tabelle("QXKONSO");
   table::createTable(neu, def->felder, "DBFNTX");
   table::WorkArea* konso = table::useArea(true, "DBFNTX", neu, "KONSO", false);
   if (!konso) {
-    QxMsgBox("Datei " + neu + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(neu));
     return 0;
   }
   lang::declarePrivate("oPROGRESS", QxProgressMini(10, "Konzernauswertung"));
@@ -242,7 +242,7 @@ int Konzern_WerteErmitteln() {
   konso->unlock();
   closedbf("KONSO");
   if (!exporte::ersetzen(neu, datei)) {
-    QxMsgBox("Datei " + datei + " ist in Benutzung !");
+    QxMsgBox(dateiInBenutzung(datei));
     return 0;
   }
 

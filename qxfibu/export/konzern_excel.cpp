@@ -85,12 +85,12 @@ int Konzern_ExcelExport() {
   if (!Qxfile(excDatei)) {
     if (const std::size_t p = excDatei.rfind('\\'); p != std::string::npos) QxDirMake(excDatei.substr(0, p));
   } else if (!QxIfFileExclusive(excDatei)) {
-    QxMsgBox("Datei " + excDatei + " ist in Benutzung !");
+    QxMsgBox(dateiInBenutzung(excDatei));
     closedbf("KONSO");
     return 0;
   }
   if (CreateDBFTemp(excDatei, std::string("Excel"), struktur) != 0) {
-    QxMsgBox("Datei " + excDatei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(excDatei));
     closedbf("KONSO");
     return 0;
   }

@@ -24,6 +24,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
@@ -172,7 +173,7 @@ int QxVerarbeitungSchnittstelleQuarn() {
   strfile("ok", probe, false);
   if (!Qxfile(probe)) {
     quarnLog(" FEHLER: Keine Zugriffsrechte auf Exportverzeichnis!");
-    QxMsgBox("Datei " + probe + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(probe));
     return 0;
   }
   quarnLog(" Zugriff auf Exportverzeichnis erfolgreich");
@@ -200,7 +201,7 @@ int QxVerarbeitungSchnittstelleQuarn() {
   for (const Art& a : kArten) ok = einsetzen(a.art) && ok;
   if (!ok) {
     quarnLog(" FEHLER: Exportdateien konnten nicht ersetzt werden!");
-    QxMsgBox("Die Exportdateien in " + dir + " konnten nicht ersetzt werden !");
+    QxMsgBox("Die Exportdateien in " + os::shownPath(dir) + " konnten nicht ersetzt werden !");
     return 0;
   }
   dbi = varWert("aQuarnDBI");

@@ -259,7 +259,7 @@ TEST_F(QuarnLauf, AnExportFolderThatCannotBeWrittenStopsTheRun) {
   os::test::writeFile(firma("QUARN"), "kein Ordner");
   const std::string dbi = einstellungen("2024/03", "2024/03", "J");
   lauf(dbi, "{{'CLICK', 'Exportieren'}, 13}");
-  EXPECT_NE(meldungen_.find("QUARN\\ZugriffsTest.txt kann nicht angelegt werden !"), std::string::npos) << meldungen_;
+  EXPECT_NE(meldungen_.find("Datei " + firma("QUARN") + "/ZugriffsTest.txt kann nicht angelegt werden !"), std::string::npos) << meldungen_;
   const std::string log = text("QuarnTransfer.log");
   EXPECT_NE(log.find("Start Quarn-Export"), std::string::npos) << log;
   EXPECT_NE(log.find(" FEHLER: Keine Zugriffsrechte auf Exportverzeichnis!\r\n"), std::string::npos) << log;

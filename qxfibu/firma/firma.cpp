@@ -14,6 +14,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx::fibu::firma {
@@ -66,7 +67,7 @@ bool einstellungenSchreiben(const Value& aIni, const std::string& datei) {
       if (!ok) os::deleteFile(temp, ec);
     }
   }
-  if (!ok) QxMsgBox("Die Einstellungen konnten nicht gespeichert werden: " + ziel);
+  if (!ok) QxMsgBox("Die Einstellungen konnten nicht gespeichert werden: " + os::shownPath(ziel));
   return ok;
 }
 

@@ -39,6 +39,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/temp.h"
 #include "qxfibu/firma/firma.h"
@@ -250,7 +251,7 @@ bool artLauf(long long art, bool indexSuche, std::set<std::uint32_t>& bearbeitet
       const std::string alias = oeffnen(e, ordnung, indexSuche, eigen);
       table::WorkArea* a = alias.empty() ? nullptr : table::areaByAlias(alias);
       if (!a) {
-        QxError("Tauschlauf: Datei " + e.ordner + e.name + " kann nicht ge\x94" "ffnet werden.");
+        QxError("Tauschlauf: Datei " + os::shownPath(e.ordner + e.name) + " kann nicht ge\x94" "ffnet werden.");
         vollstaendig = false;
         continue;
       }

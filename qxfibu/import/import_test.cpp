@@ -190,7 +190,7 @@ TEST_F(BuchImport, AMissingFileAnEmptyFileAndAMissingSheetImportNothing) {
   os::test::writeFile(firma("LEER.CSV"), "");
   auto r = lauf(dbi("R:\\QX5\\FIRMA1\\FEHLT.CSV"), "{\"CLICK\", \"IMPORTIEREN\"}, 13");
   ASSERT_EQ(r.size(), 2u) << output_;
-  EXPECT_NE(r[1].find("Datei R:\\QX5\\FIRMA1\\FEHLT.CSV nicht vorhanden !"), std::string::npos) << r[1];
+  EXPECT_NE(r[1].find("Datei " + path("QX5/FIRMA1/FEHLT.CSV").string() + " nicht vorhanden !"), std::string::npos) << r[1];
   r = lauf(dbi("R:\\QX5\\FIRMA1\\LEER.CSV"), "{\"CLICK\", \"IMPORTIEREN\"}, 13");
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_NE(r[1].find("FEHLER: Kein Import. Datei oder Register-Name falsch"), std::string::npos) << r[1];

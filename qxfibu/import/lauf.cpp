@@ -22,6 +22,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -72,7 +73,7 @@ void einstellungenSchreiben(const Value& ini) {
   const std::string neben = ziel + ".NEU";
   INIWrite(ini, neben);
   std::error_code ec;
-  if (Qxfile(neben) && !os::replaceFile(neben, ziel, ec)) QxMsgBox("Datei " + ziel + " kann nicht geschrieben werden !");
+  if (Qxfile(neben) && !os::replaceFile(neben, ziel, ec)) QxMsgBox("Datei " + os::shownPath(ziel) + " kann nicht geschrieben werden !");
 }
 
 Value einstellungen() {
@@ -373,7 +374,7 @@ int importAusfuehren() {
   const std::string datei = os::systemPathText(textutil::rtrim(textVar("cExcelDatei")));
   if (datei.empty() || !Qxfile(DOS2OEM(datei))) {
     fortschritt.ende();
-    QxMsgBox("Datei " + datei + " nicht vorhanden !");
+    QxMsgBox(dateiNichtVorhanden(datei));
     return 0;
   }
   varSetzen("cExcelDatei", Value(datei));
@@ -409,7 +410,7 @@ int importAusfuehren() {
     fortschritt.phase(1, "Excelimport");
     const ExcelBrueckenLauf lauf = excelBruecke(script, true, [](const std::string& m) { QxMsgBox(m); });
     if (!lauf.gestartet) {
-      meldung("FEHLER: Datei " + satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE existiert nicht !");
+      meldung("FEHLER: Datei " + os::shownPath(satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE") + " existiert nicht !");
       return 0;
     }
     fortschritt.schritt();

@@ -19,6 +19,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/spreadsheet/hilfen.h"
@@ -73,7 +74,7 @@ bool imKontenplan(const std::string& konto) {
 // with the message said when it is missing ("" when in use: the caller says it).
 table::WorkArea* oeffnen(const std::string& datei, const char* alias) {
   if (!Qxfile(datei)) {
-    QxMsgBox("Datei " + datei + " nicht vorhanden !");
+    QxMsgBox(dateiNichtVorhanden(datei));
     return nullptr;
   }
   return table::useArea(true, "", datei, alias, false, false);
@@ -197,7 +198,7 @@ void QxVerarbeitungLohn() {
   const std::string lw = satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss");
   lang::declarePrivate("cQXLw", Value(lw));
   if (!Qxfile(lw + "QXZ24.DBF")) {
-    QxMsgBox("Datei " + lw + "QXZ24.DBF nicht vorhanden !");
+    QxMsgBox(dateiNichtVorhanden(lw + "QXZ24.DBF"));
     return;
   }
   table::WorkArea* para = table::useArea(true, "", lw + "QXZ24.DBF", "LOHNPARA", false, false);

@@ -20,6 +20,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "platform/lang/args.h"
 #include "platform/lang/textutil.h"
+#include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/kasse/kasse_intern.h"
@@ -245,7 +246,7 @@ int OPSACH_excel() {
   table::createTable(daten, felder);
   table::WorkArea* ex = table::useArea(true, "DBFNTX", daten, "Excel", false);
   if (!ex) {
-    hinweisBox("Datei " + daten + " kann nicht angelegt werden.");
+    hinweisBox("Datei " + os::shownPath(daten) + " kann nicht angelegt werden.");
     return 0;
   }
   ex->append();

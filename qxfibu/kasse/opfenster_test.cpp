@@ -100,7 +100,7 @@ TEST_F(OpFenster, TheSpreadsheetListNumbersItsRows) {
   // no bridge program and the interpreter not chosen: the clerk is told
   // where the data table is
   EXPECT_EQ(r[3], "0") << output_;
-  EXPECT_NE(r[5].find("OPSACHXLS\\OPSACH.DBF erstellt !"), std::string::npos) << r[5];
+  EXPECT_NE(r[5].find("OPSACHXLS/OPSACH.DBF erstellt !"), std::string::npos) << r[5];
   const std::string s = datei("QX5/TEMP/OPSACHXLS/OPSACH.QXS");
   EXPECT_EQ(s.substr(0, 4), "USE ") << s;
   EXPECT_NE(s.find("RANGE {\"C5\",\"VALUE\",\"=SUMME(C2:C4)\"}"), std::string::npos) << s;

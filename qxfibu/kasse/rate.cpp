@@ -23,6 +23,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "platform/lang/args.h"
@@ -559,7 +560,7 @@ int Rate_Def() {
                                        Value(static_cast<long long>(f.dec))}));
   const std::string name = openTemp(textVar("cZWIDatei"), "RATE", Value::array(std::move(struktur)));
   if (name.empty() || !table::areaByAlias("RATE")) {
-    hinweisBox("Verzeichnis " + textVar("cZWIDatei") + " nicht benutzbar !");
+    hinweisBox(verzeichnisNichtBenutzbar(textVar("cZWIDatei")));
     return 0;
   }
   lang::setVariable("cZWIDatei", Value(name));

@@ -26,6 +26,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "platform/lang/args.h"
 #include "platform/lang/textutil.h"
+#include "platform/os/path.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/lookup.h"
@@ -96,7 +97,7 @@ void neuerKopf(table::WorkArea& k, const WieKopfArt& art) {
   const std::string pfad = firmaDir() + art.praefix + kennung;
   if (Qxfile(pfad + ".DBF") || Qxfile(pfad + ".NTX")) {
     k.unlock();
-    hinweisBox("Die Datei " + pfad + ".DBF besteht schon; der Kopf wird nicht angelegt.");
+    hinweisBox("Die Datei " + os::shownPath(pfad + ".DBF") + " besteht schon; der Kopf wird nicht angelegt.");
     return;
   }
   if (frei) {
@@ -246,7 +247,7 @@ void Wie_Daten() {
     for (auto& f : t.felder)
       if (std::string(f.name) == "KTRAEGER") f.len = LaengeKTraeger() > 0 ? LaengeKTraeger() : 10;
     if (!tabelleUnter(t, pfad)) {
-      hinweisBox("Die Datei " + pfad + ".DBF ist nicht anzulegen.");
+      hinweisBox("Die Datei " + os::shownPath(pfad + ".DBF") + " ist nicht anzulegen.");
       return;
     }
   }

@@ -551,7 +551,7 @@ int BAB_excel_aufruf() {
   // The data file: the two empty records first, then ZWIWERTE's rows in
   // the order of KONTONR (a row without number after them).
   if (CreateDBFTemp(datei, std::string("excel"), Value("ZWIWERTE")) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return 0;
   }
   lang::setVariable("cExcDatei", Value(datei));

@@ -200,7 +200,7 @@ bool excelAnfang(const std::string& iniName, const char* titel, lang::PrivateSco
   QxProgressSet(werte ? werte->lastRec() : 0, "Excel-Ausgabe wird vorbereitet. ");
   if (CreateDBFTemp(datei, std::string("EXCEL"), struktur) != 0) {
     QxProgressENDE();
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return false;
   }
   lang::setVariable("cExcDatei", Value(datei));
@@ -916,8 +916,7 @@ int kstWahl(const std::string& variable) {
 
 std::string nichtBenutzbar(const std::string& datei) {
   const std::size_t p = datei.find_last_of("\\/");
-  return "Verzeichnis " + textVar("cQXTemp") + (p == std::string::npos ? datei : datei.substr(p + 1)) +
-         " nicht benutzbar !";
+  return verzeichnisNichtBenutzbar(textVar("cQXTemp") + (p == std::string::npos ? datei : datei.substr(p + 1)));
 }
 
 }  // namespace qx::fibu::kosten

@@ -34,6 +34,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
@@ -238,7 +239,7 @@ void KLRWie_Daten() {
   if (!Qxfile(pfad + ".DBF")) {
     const TabellenDef* d = tabelle("QXK_WIEPOS");
     if (!d || !kasse::tabelleUnter(*d, pfad)) {
-      box("Die Datei " + pfad + ".DBF ist nicht anzulegen.");
+      box("Die Datei " + os::shownPath(pfad + ".DBF") + " ist nicht anzulegen.");
       return;
     }
   }

@@ -6,6 +6,7 @@
 // and the output: one or two numbered lines per booking in ZWIWERTE for the
 // journal, the booking copy itself for the entry journal, printed from a
 // copy of the report INI file whose kind's position section is [POS].
+#include "basics/function/helpers/pfad.h"
 #include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/journ.h"
 
@@ -381,7 +382,7 @@ int ListeJOURN_Druck() {
   if (struktur.arr().items.size() < 2 || CreateDBFTemp(kopieDatei, std::string("ZWIBUCH"), struktur) != 0) {
     QxProgressENDE();
     ende.fortschritt = false;
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
     return 0;
   }
   table::WorkArea& kopie = *table::areaByAlias("ZWIBUCH");
@@ -415,7 +416,7 @@ int ListeJOURN_Druck() {
       QxProgressENDE();
       ende.fortschritt = false;
       closedbf("ZWIBUCH");
-      QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+      QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
       return 0;
     }
     table::WorkArea& w = *table::areaByAlias("ZWIWERTE");

@@ -13,6 +13,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_memo.h"
 #include "basics/function/records/dbfclose.h"
@@ -311,7 +312,7 @@ int ListeKBlatt_Druck() {
       CreateDBFTemp(neuDatei, std::string("NEUKTO"), neuktoStruktur(), Value("kontonr")) != 0) {
     QxProgressENDE();
     ende.fortschritt = false;
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
     return 0;
   }
   lang::setVariable("cKBlattDatei", Value(zwiDatei));

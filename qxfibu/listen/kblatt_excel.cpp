@@ -117,7 +117,7 @@ int ListeKBlatt_excel() {
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
   if (!w) return 0;
   if (CreateDBFTemp(datei, std::string("Excel"), struktur) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return 0;
   }
   Ende ende;

@@ -19,6 +19,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -534,7 +535,7 @@ int ListeKST_Ermitteln(const std::string& cFirmaName, const std::string& cVerzei
   const bool kr = l->nr == "08" || l->nr == "09";
   const std::string dir = firmenOrdner(cVerzeichnis);
   if (!ordnerDa(dir)) {
-    QxError("Kostenstellenliste: Firmenverzeichnis " + dir + " fehlt, " + trim(cFirmaName) + " uebergangen.");
+    QxError("Kostenstellenliste: Firmenverzeichnis " + os::shownPath(dir) + " fehlt, " + trim(cFirmaName) + " uebergangen.");
     return 0;
   }
   struct Zu {
@@ -711,7 +712,7 @@ int ListeKST_Druck(const std::vector<Value>& argumente) {
   std::string pfad = textVar("cQXTemp") + tempName;
   if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur(), Value(textVar("cKSTIndex"))) != 0) {
     fortschritt.ende();
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
     return 0;
   }
   struct WerteZu {

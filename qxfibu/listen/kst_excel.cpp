@@ -166,7 +166,7 @@ int ListeKST_excel() {
   table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
   if (!werte) return 0;
   if (CreateDBFTemp(datei, std::string("Excel"), aStruktur) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return 0;
   }
   lang::setVariable("cExcDatei", Value(datei));

@@ -80,7 +80,7 @@ bool listenExcelDefinition(const std::string& iniName, const std::string& fehlt,
 
 bool listenExcelAnlegen(ListenExcel& x) {
   if (CreateDBFTemp(x.datei, std::string("Excel"), lang::getVariable("aStruktur")) != 0) {
-    QxMsgBox("Datei " + x.datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(x.datei));
     return false;
   }
   lang::setVariable("cExcDatei", Value(x.datei));
@@ -179,7 +179,7 @@ table::WorkArea* ListenLauf::rechnen(Value memo, const std::string& nr, const Va
   std::string pfad = textVar("cQXTemp") + art_.tempName;
   if (CreateDBFTemp(pfad, std::string("ZWIWERTE"), struktur, Value("KONTONR")) != 0) {
     fortschrittEnde();
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
     return nullptr;
   }
   zwiwerte_ = true;

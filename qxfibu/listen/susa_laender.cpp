@@ -11,6 +11,7 @@
 #include <string>
 
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/tempdbf.h"
@@ -49,7 +50,7 @@ bool ListeSuSa_Excel_LKZ_Summieren() {
   const table::Structure s = werte->structure();
   std::string datei = textVar("cQXTemp") + "SUSALKZ";
   if (CreateDBFTemp(datei, std::string("LKZSUM"), Value("ZWIWERTE"), Value("KONTONR")) != 0) {
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
     return false;
   }
   struct Zu {

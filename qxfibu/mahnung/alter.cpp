@@ -25,6 +25,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -34,6 +35,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
@@ -239,7 +241,7 @@ void ListeFor_Ermitteln(long long, const std::string&, const std::string& cDir, 
   table::KeepArea keep;
   closedbf("ZWIRECH");
   if (!ablage.vorhanden(datei)) {
-    QxMsgBox("Datei " + datei + " kann nicht ge\x94" "ffnet werden !");
+    QxMsgBox("Datei " + os::shownPath(datei) + " kann nicht ge\x94" "ffnet werden !");
     return;
   }
   table::WorkArea* q = ablage.oeffnen(datei, "ZWIRECH");
@@ -369,7 +371,7 @@ int QxListeForDruck() {
   if (!Qxfile(datei + ".DBF")) {
     const std::string vorlage = firmenOrdner() + "QXLFJ.DBF";
     if (!Qxfile(vorlage)) {
-      QxMsgBox("Datei " + vorlage + " fehlt !");
+      QxMsgBox("Datei " + os::shownPath(vorlage) + " fehlt !");
       return 1;
     }
     table::KeepArea keep;
@@ -431,7 +433,7 @@ int QxListeForDruck() {
   std::string wertDatei = satz::publicText("cQXTemp") + "FORDERUNG";
   const bool proKonto = feld(*d, "ZEILENART") == "K";
   if (CreateDBFTemp(wertDatei, std::string("ZWIWERTE"), lang::getVariable("aDBFStru")) != 0) {
-    QxMsgBox("Verzeichnis " + satz::publicText("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(satz::publicText("cQXTemp")));
     return 0;
   }
   table::WorkArea& zw = satz::areaOf("ZWIWERTE", "QXLISTEFORDRUCK");
@@ -597,7 +599,7 @@ int QxListeFor() {
   } zu;
   const std::string datei = firmenOrdner() + "QXLFSYS.DBF";
   if (!Qxfile(datei)) {
-    QxMsgBox("Datei " + datei + " fehlt !");
+    QxMsgBox("Datei " + os::shownPath(datei) + " fehlt !");
     return 0;
   }
   closedbf("LFSYS");

@@ -14,6 +14,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -103,12 +104,12 @@ void ListeFor_excel() {
   try {
     table::createTable(datei, felder);
   } catch (const std::exception&) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return;
   }
   table::WorkArea* ex = table::useArea(true, "DBFNTX", datei, "Excel", false, false);
   if (!ex) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return;
   }
   table::WorkArea& excel = *ex;
@@ -135,7 +136,7 @@ void ListeFor_excel() {
   strfile("AUTOFIT {\"A:" + letzte + "\"}\r\n", script, true);
   closedbf("EXCEL");
   table::selectArea(zw.number());
-  if (!opExcelBruecke()) QxMsgBox("Datei " + datei + " erstellt !");
+  if (!opExcelBruecke()) QxMsgBox(dateiErstellt(datei));
   else lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
 }
 

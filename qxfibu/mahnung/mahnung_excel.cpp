@@ -85,7 +85,7 @@ int Mahn_excel() {
 
   if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
   if (CreateDBFTemp(datei, std::string("Excel"), struktur) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     return 0;
   }
   lang::setVariable("cExcDatei", Value(datei));

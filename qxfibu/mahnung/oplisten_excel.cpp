@@ -100,7 +100,7 @@ int op_excel(bool iVNRListe) {
   const std::string gewollt = datei;
   if (CreateDBFTemp(datei, std::string("Excel"), felder) != 0 || satz::upper(datei) != satz::upper(gewollt)) {
     if (table::areaByAlias("EXCEL")) closedbf("EXCEL");
-    QxMsgBox("Datei " + gewollt + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(gewollt));
     return 0;
   }
   table::WorkArea& excel = satz::areaOf("EXCEL", "OP_EXCEL");
@@ -210,7 +210,7 @@ int op_excel(bool iVNRListe) {
   table::selectArea(rech.number());
 
   if (!opExcelBruecke()) {
-    QxMsgBox("EXCEL-Aufruf nicht definiert !  Datei " + datei + " erstellt !");
+    QxMsgBox("EXCEL-Aufruf nicht definiert !  " + dateiErstellt(datei));
   } else if (!gelistet) {
     if (!iVNRListe) QxMsgBox("Keine Daten vorhanden !");
   } else {

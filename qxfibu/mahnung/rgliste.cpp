@@ -19,6 +19,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -259,7 +260,7 @@ int ListeRg_Druck(long long nRgWahl) {
   if (CreateDBFTemp(datei, std::string("ZWIWERTE"), table::structureToArray(felder)) != 0) {
     ende.fortschritt = false;
     QxProgressENDE();
-    QxMsgBox("Verzeichnis " + datei + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(datei));
     return 0;
   }
   lang::declarePrivate("cRgDatei", Value(datei));

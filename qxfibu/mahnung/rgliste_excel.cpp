@@ -52,7 +52,7 @@ int ListeRg_excel() {
     felder.arr().items.push_back(Value::array({Value("OFFEN_FW"), Value("N"), Value(14), Value(4)}));
   const std::string gewollt = datei;
   if (CreateDBFTemp(datei, std::string("Excel"), felder) != 0) {
-    QxMsgBox("Datei " + gewollt + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(gewollt));
     return 0;
   }
   lang::setVariable("cExcDatei", Value(datei));
@@ -73,7 +73,7 @@ int ListeRg_excel() {
   opExcelSkript(ini, datei, script, static_cast<long long>(excel.lastRec()));
   closedbf("EXCEL");
   table::selectArea(zw.number());
-  if (!opExcelBruecke()) QxMsgBox("Datei " + datei + " erstellt !");
+  if (!opExcelBruecke()) QxMsgBox(dateiErstellt(datei));
   else lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
   return 0;
 }

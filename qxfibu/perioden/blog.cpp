@@ -449,7 +449,7 @@ void BLOG_CreateWerte(std::string_view erstePeriode) {
     lang::setVariable("cBLOGJahr", Value(jahr));
     if (Qxfile(jahr)) {
       QxFErase(jahr);
-      if (Qxfile(jahr)) BLOG_Fehler("Datei " + jahr + " konnte nicht gel\x94scht werden !");
+      if (Qxfile(jahr)) BLOG_Fehler("Datei " + os::shownPath(jahr) + " konnte nicht gel\x94scht werden !");
     }
     const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
     lang::PrivateScope periodenScope;

@@ -23,6 +23,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
@@ -347,7 +348,7 @@ int BLOG_CreateOPBelege(const std::string& vPeriode, const std::string& bPeriode
       closedbf("RORECH");
   }
   if (!ro_) {
-    box("Verzeichnis " + temp + "RORECH.DBF nicht benutzbar !");
+    box(verzeichnisNichtBenutzbar(temp + "RORECH.DBF"));
     return 1;
   }
   table::WorkArea& rorech = *ro_;

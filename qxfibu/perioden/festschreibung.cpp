@@ -33,6 +33,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/path.h"
 #include "platform/table/error.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/perioden/intern.h"
@@ -134,7 +135,7 @@ int VerwPer_FestSchreiben() {
   if (erster.empty() || !(vorlageAmServer || Qxfile(vorlage))) {
     closedbf("BUCH");
     if (erster.empty()) ablehnen(periode);
-    else box("Die Vorlage " + vorlage + " fehlt: die Periode " + periode + " wird nicht festgeschrieben.");
+    else box("Die Vorlage " + os::shownPath(vorlage) + " fehlt: die Periode " + periode + " wird nicht festgeschrieben.");
     return 0;
   }
   // the copy under a name of its own

@@ -28,6 +28,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
@@ -336,7 +337,7 @@ int VerwPER_NEU(int nArt) {
                         vorlageAnlegen(dir, "QXBUCH", "ZWIBUCH", "BUCH");
   if (!angelegt || !alleKennTabellen(dir)) {
     zeige(nArt, "FI VERW PER FE2");
-    silentFehler(nArt, periode, "Tabellen in " + dir + " nicht erstellt");
+    silentFehler(nArt, periode, "Tabellen in " + os::shownPath(dir) + " nicht erstellt");
     return 0;
   }
 

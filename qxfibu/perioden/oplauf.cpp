@@ -31,6 +31,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/archiv.h"
 #include "qxfibu/common/betrag.h"
@@ -242,7 +243,7 @@ void QxVerarbeitungOpLauf(bool batch) {
   setze("cDatei", Value(datei));
   table::WorkArea* zwiP = rc == 0 ? table::areaByAlias("ZWI") : nullptr;
   if (!zwiP) {
-    if (!batch) box(datei + " Datei kann nicht angelegt werden !");
+    if (!batch) box(os::shownPath(datei) + " Datei kann nicht angelegt werden !");
     CLOSEPERIODE();
     return;
   }

@@ -83,7 +83,7 @@ int VerwPER_excel() {
   const std::string gewuenscht = datei;
   if (CreateDBFTemp(datei, std::string("Excel"), struktur) != 0 || satz::upper(datei) != satz::upper(gewuenscht)) {
     if (table::areaByAlias("EXCEL")) closedbf("EXCEL");
-    QxMsgBox("Datei " + gewuenscht + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(gewuenscht));
     return 0;
   }
   table::WorkArea& excel = satz::areaOf("EXCEL", "VERWPER_EXCEL");
@@ -159,7 +159,7 @@ int VerwPER_excel() {
 
   const std::string bruecke = satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE";
   if (!Qxfile(bruecke)) {
-    CRTBOX(Value("EXCEL-Aufruf nicht definiert !  Datei " + datei + " erstellt !"));
+    CRTBOX(Value("EXCEL-Aufruf nicht definiert !  " + dateiErstellt(datei)));
   } else if (gezaehlt == 0) {
     QxMsgBox("Keine Daten vorhanden !");
   } else {

@@ -31,6 +31,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/os/fileops.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 #include "qxfibu/shell/shell_intern.h"
@@ -188,7 +189,7 @@ int qxhardc(const std::string& abfrageIn) {
 
   for (const std::string& old : {jpg, desktopJpg}) {
     if (Qxfile(old) && QxFErase(old) != 0) {
-      message("Achtung: Datei " + old + " konnte nicht gel\x94scht werden.\nBitte Administrator melden bzw. Ausdruck erneut starten!");
+      message("Achtung: Datei " + os::shownPath(old) + " konnte nicht gel\x94scht werden.\nBitte Administrator melden bzw. Ausdruck erneut starten!");
       return 0;
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/shell/shell.h"
 #include "qxfibu/shell/shell_intern.h"
@@ -304,7 +305,7 @@ Value MenuElementWahl(const Value& aWert) {
 void CreateMenuSystem(const Value& oMenuBar) {
   const std::string file = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXWAHL.INI";
   if (!Qxfile(file)) {
-    message("FEHLER: Datei " + file + " fehlt !");
+    message("FEHLER: Datei " + os::shownPath(file) + " fehlt !");
     QuitProgram(1);
   }
   const Value ini = INIRead(file);

@@ -13,6 +13,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
 
@@ -206,7 +207,7 @@ QX_FUNCTION(Verw_ISOTabelle) {
   const std::string pfad =
       satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXLAENDERVERZEICHNIS.PDF";
   if (!qx::Qxfile(pfad)) {
-    if (qx::lang::isFunction("QxMsgBox")) qx::lang::callFunction("QxMsgBox", {Value("Datei " + pfad + " nicht vorhanden")});
+    if (qx::lang::isFunction("QxMsgBox")) qx::lang::callFunction("QxMsgBox", {Value("Datei " + qx::os::shownPath(pfad) + " nicht vorhanden")});
     return Value(0);
   }
   fibu::QxRunStart(pfad);

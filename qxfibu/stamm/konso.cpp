@@ -5,6 +5,7 @@
 // number and area of many accounts from a KTODEF.DBF.  No journal lines.
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/feldziel.h"
 #include "qxfibu/stamm/konto_intern.h"
 
@@ -126,13 +127,13 @@ int QxZusatzpaketeKonzern_KonsoImport(std::string_view ordner) {
   const std::string pfad =
       satz::publicText("cQXLaufwerk") + "\\QXFIBU\\UPDATE\\" + std::string(ordner) + "\\KTODEF.DBF";
   if (!Qxfile(pfad)) {
-    meldung("Datei " + pfad + " nicht vorhanden");
+    meldung("Datei " + os::shownPath(pfad) + " nicht vorhanden");
     return 0;
   }
   table::WorkArea& kto = satz::areaOf("KTO", "QXZUSATZPAKETEKONZERN_KONSOIMPORT");
   table::KeepArea keep;
   if (usedbf(pfad, "IMPORT").empty() && !table::areaByAlias("IMPORT")) {
-    meldung("Datei " + pfad + " nicht vorhanden");
+    meldung("Datei " + os::shownPath(pfad) + " nicht vorhanden");
     return 0;
   }
   struct Zu {

@@ -75,7 +75,7 @@ TEST_F(Konso, ImportSetsNumberAndAreaOnceForAll) {
   EXPECT_EQ(r[2], "\"ABCD/NORD;K1/SUED;N1/;\"") << output_;
   EXPECT_EQ(r[4], r[2]) << "twice is once";
   EXPECT_EQ(r[6], "0") << "an account of the file that is not in the chart is skipped, nothing added";
-  EXPECT_NE(meldungen_.find("Datei R:\\QXFIBU\\UPDATE\\FEHLT\\KTODEF.DBF nicht vorhanden"), std::string::npos)
+  EXPECT_NE(meldungen_.find("Datei " + path("QXFIBU/UPDATE/FEHLT/KTODEF.DBF").string() + " nicht vorhanden"), std::string::npos)
       << meldungen_;
 }
 

@@ -9,6 +9,7 @@
 // account in use keeps its number (the records are put back as they were).
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/feldziel.h"
 #include "qxfibu/stamm/konto_intern.h"
 
@@ -67,7 +68,7 @@ void gemeinsamerPlan(table::WorkArea& skto) {
     while (!dir.empty() && dir.back() == '\\') dir.pop_back();
     dir += "\\";
     if (opendbf("QXKTO", "GEMKTO", {}, false, dir).empty() || !table::areaByAlias("GEMKTO")) {
-      meldung(dir + "QXKTO.DBF konnte nicht ge\x94" "ffnet werden !");
+      meldung(os::shownPath(dir + "QXKTO.DBF") + " konnte nicht ge\x94" "ffnet werden !");
       continue;
     }
     table::WorkArea& gem = *table::areaByAlias("GEMKTO");

@@ -54,7 +54,7 @@ int OP_Mahnsperre() {
   rech.unlock();
   rech.commit();
   const std::string datei = firmenOrdner() + "QxMahnsperren.LOG";
-  if (strfile(zeile, datei, true) != 0) QxError("Mahnsperre: " + datei + " kann nicht geschrieben werden.");
+  if (strfile(zeile, datei, true) != 0) QxError("Mahnsperre: " + os::shownPath(datei) + " kann nicht geschrieben werden.");
   Value projekt;
   if (lang::tryGetVariable("oProjekt", projekt) && projekt.isObject() && lang::isMemberVar(projekt, "aBrowser")) {
     const Value b = lang::objectGet(projekt, "aBrowser");

@@ -28,6 +28,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/transfer/format.h"
 
@@ -259,7 +260,7 @@ Value Transfer::WriteRec(bool sammeln, bool alle, bool loeschen, bool neu, const
         ks.cLastRubrik = rubrik;
       }
       lock.unlock();
-      QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + f);
+      QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + os::shownPath(f));
     }
   }
   if (lock.owns_lock()) lock.unlock();
@@ -301,7 +302,7 @@ void Transfer::WriteFile(const std::string& quelle, const std::string& ziel, int
   } else {
     std::string inhalt;
     if (!ReadWholeFile(quelle, inhalt)) {
-      QxMsgBox("Datei " + quelle + " konnte nicht gelesen werden");
+      QxMsgBox("Datei " + os::shownPath(quelle) + " konnte nicht gelesen werden");
       cText = Value("");
       cFeldKennungInhalt = Value("");
       cParameter = Value("");
@@ -327,7 +328,7 @@ void Transfer::WriteFile(const std::string& quelle, const std::string& ziel, int
   } else {
     ks.cLoadText += text(cText) + kCrLf;
     lock.unlock();
-    QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + f);
+    QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + os::shownPath(f));
   }
   if (lock.owns_lock()) lock.unlock();
   cText = Value("");

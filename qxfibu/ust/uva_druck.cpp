@@ -10,6 +10,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/tempdbf.h"
@@ -185,7 +186,7 @@ int ListeUVA_Druck() {
       !table::areaByAlias("ZWIWERTE")) {
     QxProgressENDE();
     ende.fortschritt = false;
-    QxMsgBox("Verzeichnis " + textVar("cQXTemp") + " nicht benutzbar !");
+    QxMsgBox(verzeichnisNichtBenutzbar(textVar("cQXTemp")));
     return 0;
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/eval.h"
@@ -53,7 +54,7 @@ int SCHN_Druck(std::string_view cDruckArt) {
     lang::declarePrivate(v, Value(""));
   if (table::areaByAlias("LOGWERTE")) closedbf("LOGWERTE");
   if (!os::exists(datei + ".DBF")) {
-    QxMsgBox("Datei " + datei + ".DBF nicht vorhanden !");
+    QxMsgBox(dateiNichtVorhanden(datei + ".DBF"));
     return 1;
   }
   table::KeepArea keep;

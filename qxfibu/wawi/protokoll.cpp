@@ -26,6 +26,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/wawi/wawi.h"
@@ -196,7 +197,7 @@ int U1_WriteSatz(std::string_view text, std::string_view cArt, bool weiter) {
       s.arr().items.push_back(fd);
     }
     if (CreateDBFTemp(datei, std::string("LOGWERTE"), s) != 0 || !(w = table::areaByAlias("LOGWERTE"))) {
-      QxMsgBox(datei + " kann nicht angelegt werden !");
+      QxMsgBox(os::shownPath(datei) + " kann nicht angelegt werden !");
       return 0;
     }
   }

@@ -36,6 +36,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
@@ -135,11 +136,11 @@ int urvStatement(const std::string& nummer, const std::string& sammkenn, bool dr
     return 0;
   }
   const std::string vorlage = textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXBONUS.XLS";
-  if (!Qxfile(vorlage)) return meldung("Datei: " + vorlage + " existiert nicht !"), 0;
+  if (!Qxfile(vorlage)) return meldung("Datei: " + os::shownPath(vorlage) + " existiert nicht !"), 0;
   const std::string werte = w + d + ".INI";
-  if (!Qxfile(werte)) return meldung("Datei: " + w + d + ".INI existiert nicht !"), 0;
+  if (!Qxfile(werte)) return meldung("Datei: " + os::shownPath(werte) + " existiert nicht !"), 0;
   QXFILECOPY(vorlage, xls);
-  if (!Qxfile(xls)) return meldung("Datei: " + xls + " konnte nicht erstellt werden !"), 0;
+  if (!Qxfile(xls)) return meldung("Datei: " + os::shownPath(xls) + " konnte nicht erstellt werden !"), 0;
   anfang();
   auto s = [&](const char* name, const char* feldName, bool wandeln) {
     const std::string v = feld(*samm, feldName);

@@ -90,7 +90,7 @@ TEST_F(SepaUrv, RefusalsAndTheDebtorNumber) {
   const auto erst = log.find("Nicht als Einmal-Beleg definiert oder Adresse fehlt !");
   ASSERT_NE(erst, std::string::npos) << log;
   EXPECT_NE(log.find("Nicht als Einmal-Beleg definiert oder Adresse fehlt !", erst + 1), std::string::npos) << log;
-  EXPECT_NE(log.find("Datei: R:\\URVQX\\12345.INI existiert nicht !"), std::string::npos) << log;
+  EXPECT_NE(log.find("Datei: " + path("URVQX/12345.INI").string() + " existiert nicht !"), std::string::npos) << log;
   EXPECT_NE(log.find("QXBONUS.XLS existiert nicht !"), std::string::npos) << log;
   EXPECT_TRUE(starts().empty());
   EXPECT_FALSE(std::filesystem::exists(path("URV/12345.XLS")));

@@ -24,7 +24,6 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
-#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/excel_liste.h"
@@ -189,7 +188,7 @@ int excelAusgabe(const std::string& iniName, const char* defVar, const char* ali
   table::WorkArea& liste = satz::areaOf(alias, "LISTE_EXCEL");
   std::string angelegt = datei;
   if (CreateDBFTemp(angelegt, std::string("Excel"), felder) != 0) {
-    QxMsgBox("Datei " + os::shownPath(datei) + " kann nicht angelegt werden !");
+    QxMsgBox(dateiNichtAngelegt(datei));
     table::selectArea(liste.number());
     return 0;
   }
@@ -220,7 +219,7 @@ int excelAusgabe(const std::string& iniName, const char* defVar, const char* ali
   lang::setVariable("cGesamt", Value(listen::opExcelSkript(ini, datei, script, static_cast<long long>(excel.lastRec()))));
   closedbf("EXCEL");
   table::selectArea(liste.number());
-  if (!listen::opExcelBruecke()) QxMsgBox("Datei " + os::shownPath(datei) + " erstellt !");
+  if (!listen::opExcelBruecke()) QxMsgBox(dateiErstellt(datei));
   else lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
   return 0;
 }

@@ -108,7 +108,7 @@ bool feldDateiBindung(const std::string& dokument, bool vonVorlage) {
   strfile(feldDateiWandeln(text("v_dtext"), franzoesisch()), text("cWinFeld"), false);
   const std::string programm = text("cRunDatei");
   if (programm.empty() || !Qxfile(programm)) {
-    meldung("Datei " + programm + " nicht gefunden");
+    meldung("Datei " + os::shownPath(programm) + " nicht gefunden");
     eintragEntfernen();
     return false;
   }

@@ -803,7 +803,7 @@ TEST_F(Kopie, AMissingSourceFileGivesNoEntry) {
     EXPECT_EQ(neue(), std::vector<std::string>{std::string(45, ' ')}) << "the appended record is blank";
     std::vector<std::string> b;
     for (const auto& m : dialogs::messageBoxes()) b.push_back(m.text);
-    EXPECT_EQ(b.back(), "Datei K:\\QX5\\FIRMA1\\DOKU\\FEHLT.DOC nicht gefunden");
+    EXPECT_EQ(b.back(), "Datei " + native("k/QX5/FIRMA1/DOKU/FEHLT.DOC") + " nicht gefunden");
   });
 }
 

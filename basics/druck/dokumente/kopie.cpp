@@ -11,6 +11,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 
 namespace qx::dokumente {
 
@@ -118,7 +119,7 @@ long long WText_KopieAufPartner() {
   if (!Qxfile(altDatei)) {
     delsatz();
     w.unlock();
-    meldung("Datei " + altDatei + " nicht gefunden");
+    meldung("Datei " + os::shownPath(altDatei) + " nicht gefunden");
     return 0;
   }
   w.put("DATEINAME", Value(neu));

@@ -19,6 +19,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/engine.h"
 
 namespace qx {
@@ -269,7 +270,7 @@ void leiheUndOeffne(std::string_view cPara) {
 
 void katalogPruefen(std::string_view cINI) {
   if (!hatSektionen(katalogIni())) {
-    fehlerFenster("Datei " + publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + std::string(cINI) +
+    fehlerFenster("Datei " + os::shownPath(publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + std::string(cINI)) +
                   " defekt/nicht vorhanden !");
     QuitProgram(1);
   }

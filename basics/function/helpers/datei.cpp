@@ -12,6 +12,7 @@
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -87,7 +88,7 @@ std::string QxReadFile(std::string_view name) {
   if (got < 0) got = 0;
   f.close();
   if (got < size) {
-    CRTBOX(Value("Fehler beim lesen der Datei " + path));
+    CRTBOX(Value("Fehler beim lesen der Datei " + os::shownPath(path)));
     dialogs::Pause(5);
     // Only what was read: no blanks stand in for bytes that never came.
     buf.resize(static_cast<std::size_t>(got));

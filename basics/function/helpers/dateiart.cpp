@@ -18,6 +18,7 @@
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -411,7 +412,7 @@ int QxStrfile(std::string_view text, std::string_view name, bool append, int rep
     r = strfile(text, name, append);
   }
   if (r != 0 || !isFile(path)) {
-    if (reportMode == 1) QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + path);
+    if (reportMode == 1) QxMsgBox("Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + os::shownPath(path));
     return 1;
   }
   return 0;

@@ -45,7 +45,7 @@ std::string keineRechteImpl(std::string_view fileName) {
   if (fileName.empty()) {
     QxMsgBox("Keine Zugriffsrechte vorhanden ! ");
   } else {
-    QxMsgBox("F\x81r Datei " + QxGetDir(fileName) + " wird Schreibrechte ben\x94tigt !");
+    QxMsgBox("F\x81r Datei " + os::shownPath(QxGetDir(fileName)) + " wird Schreibrechte ben\x94tigt !");
   }
   line += StackZeilen(2);
   strfile(line + "\r\n", "QXERRORKEINERECHTE.LOG", true);

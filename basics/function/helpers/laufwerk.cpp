@@ -241,7 +241,7 @@ Value INIReadFirma() {
       std::fprintf(stderr, "%s\n", os::cp850ToUtf8(zeilen).c_str());
       QxMsgBox(text);
     } else {
-      QxMsgBox("Fehler: Datei " + file + " nicht vorhanden/lesbar !");
+      QxMsgBox("Fehler: Datei " + os::shownPath(file) + " nicht vorhanden/lesbar !");
     }
     QuitProgram(1);
   }

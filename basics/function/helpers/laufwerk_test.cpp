@@ -210,7 +210,7 @@ TEST_F(Installation, MissingCompanyIniEndsTheProgramExceptInTheUpdateRun) {
   EXPECT_THROW(INIReadFirma(), QuitCalled);
   auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Fehler: Datei K:\\QX5\\FIRMA1\\QXFIRMA.INI nicht vorhanden/lesbar !");
+  EXPECT_EQ(boxes[0].text, "Fehler: Datei " + native("k/QX5/FIRMA1/QXFIRMA.INI") + " nicht vorhanden/lesbar !");
 
   setPublic("CP_START", Value("/x=qxupdate(2)"));
   Value ini = INIReadFirma();

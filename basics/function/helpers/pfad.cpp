@@ -15,6 +15,18 @@ std::string upperPath(std::string_view path) { return os::toUpper(os::CodePage::
 
 std::string PruefBackSlash(std::string_view path) { return os::folderText(path); }
 
+std::string dateiNichtAngelegt(std::string_view pfad) { return "Datei " + os::shownPath(pfad) + " kann nicht angelegt werden !"; }
+
+std::string dateiErstellt(std::string_view pfad) { return "Datei " + os::shownPath(pfad) + " erstellt !"; }
+
+std::string dateiInBenutzung(std::string_view pfad) { return "Datei " + os::shownPath(pfad) + " ist in Benutzung !"; }
+
+std::string dateiNichtVorhanden(std::string_view pfad) { return "Datei " + os::shownPath(pfad) + " nicht vorhanden !"; }
+
+std::string verzeichnisNichtBenutzbar(std::string_view pfad) {
+  return "Verzeichnis " + os::shownPath(pfad) + " nicht benutzbar !";
+}
+
 std::string ordnerImFeld(std::string_view path) {
   const std::size_t end = path.find_last_not_of(' ');
   if (end != std::string_view::npos && path[0] == '/' && (path.size() < 2 || path[1] != '/')) return std::string(path.substr(0, end + 1));

@@ -66,6 +66,31 @@ TEST_F(Installation, QxDirMakeCreatesDrivePathsOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(native("k/U/V")));
 }
 
+// The notices that name a file show the Linux path the clerk can open, not
+// the drive form the run works with: the file as the folders hold it (their
+// names in any case found as they are), a file still to be made in the
+// folder it was meant for, a folder without its closing backslash.
+TEST_F(Installation, FileNoticesNameTheLinuxPathTheClerkCanOpen) {
+  write("k/QX5/FIRMA1/LISTE.DBF", "x");
+  std::filesystem::create_directories(native("c/QX5/TEMP"));
+  struct {
+    std::string text;
+    const char* vor;
+    const char* rel;  // the file or folder the notice must name
+    const char* nach;
+  } cases[] = {
+      {dateiErstellt("k:\\qx5\\firma1\\liste.dbf"), "Datei ", "k/QX5/FIRMA1/LISTE.DBF", " erstellt !"},
+      {dateiNichtAngelegt("K:\\QX5\\FIRMA1\\NEU.DBF"), "Datei ", "k/QX5/FIRMA1/NEU.DBF", " kann nicht angelegt werden !"},
+      {dateiInBenutzung("C:\\QX5\\TEMP\\EXCEL.DBF"), "Datei ", "c/QX5/TEMP/EXCEL.DBF", " ist in Benutzung !"},
+      {dateiNichtVorhanden("K:\\QX5\\FIRMA1\\FEHLT.INI"), "Datei ", "k/QX5/FIRMA1/FEHLT.INI", " nicht vorhanden !"},
+      {verzeichnisNichtBenutzbar("C:\\QX5\\TEMP\\"), "Verzeichnis ", "c/QX5/TEMP", " nicht benutzbar !"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.text, c.vor + native(c.rel) + c.nach);
+    EXPECT_EQ(c.text.find('\\'), std::string::npos) << c.text;
+  }
+}
+
 // A folder setting typed the Linux way: PruefBackSlash gives it the form of
 // the drive whose directory holds it, so a name joined to it and the folder
 // levels QxDirMake makes land there (not on the current drive, not with

@@ -288,7 +288,7 @@ Value writeIni(const Value& aIni, std::string_view file, bool withHead, bool wai
     if (!tooShort()) return Value(0);
     if (attempt == 2) {
       // "Beschädigt" with the a-umlaut of the DOS code page.
-      QxMsgBox("Datei: " + path + " Defekt/Besch\x84" "digt");
+      QxMsgBox("Datei: " + os::shownPath(path) + " Defekt/Besch\x84" "digt");
     }
   }
   return Value(0);

@@ -4,6 +4,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
 #include "basics/function/rights/rechte_datei.h"
@@ -36,7 +37,7 @@ void message(const std::string& text) { lang::callFunction("QxMsgBox", {Value(te
 int Passw_Export(std::string_view file, bool withMessage) {
   std::string name = file.empty() ? "QXUSER_SRR_" + stamp() : std::string(file);
   INIWrite(rights::readRightsFile(kCommon), name);
-  if (withMessage) message("Datei " + QxGetDir(name) + " erstellt !");
+  if (withMessage) message(dateiErstellt(QxGetDir(name)));
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/os/system.h"
 
 namespace qx {
@@ -195,7 +196,7 @@ int Passw_DateiWrite(const Value& table, bool check, bool clear) {
   }
   std::string full = QxGetDir(path);
   if (!rights::copyChecked(full, full + "_SIC")) {
-    rights::message("Datei-Schreibfehler: Datei " + full + "_SIC kann nicht erzeugt werden (Zugriffsrechte?)");
+    rights::message("Datei-Schreibfehler: Datei " + os::shownPath(full + "_SIC") + " kann nicht erzeugt werden (Zugriffsrechte?)");
     return 1;
   }
   if (!individual) {

@@ -22,6 +22,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx {
@@ -294,7 +295,7 @@ int Passw_MitA(int nTaste) {
       if (rights::lastKey() != 13) break;
       const std::string file = Passw_GetDateiName(trimmed(rights::fieldText(*pw, "sbnr")), true);
       if (file.find("QXUSER_") != std::string::npos) {
-        rights::message("Gruppe \x84ndern nicht M\x94glich ! Datei " + file + " vorher l\x94schen");
+        rights::message("Gruppe \x84ndern nicht M\x94glich ! Datei " + os::shownPath(file) + " vorher l\x94schen");
         break;
       }
       if (zwiposRow() <= groups().arr().items.size() && satzlock()) {

@@ -27,6 +27,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 
 namespace qx::designer {
@@ -301,7 +302,7 @@ Value Desg_CreateBrowser_Def(const std::string& cWas) {
     const std::string tmpl = folder() + "QXPROJEKT_MUSTER_BROWSER" + text("cBrowserArt") + ".MSK";
     const Value templ = INIRead(tmpl);
     if (obj::len(templ) == 0) {
-      QxMsgBox(QxGetDir(tmpl) + " fehlt");
+      QxMsgBox(os::shownPath(QxGetDir(tmpl)) + " fehlt");
       return Value("EMASK REFRESH");
     }
     const Value before = ini(), okBefore = privateOrNil("okImport");
@@ -343,7 +344,7 @@ Value Desg_CreateBrowser(const Value& name, const Value& import) {
   const std::string tmpl = folder() + "QXPROJEKT_MUSTER_BROWSER1.MSK";
   lang::declarePrivate("aBrowserINI", INIRead(tmpl));
   if (!os::exists(QxGetDir(tmpl))) {
-    QxMsgBox(QxGetDir(tmpl) + " fehlt");
+    QxMsgBox(os::shownPath(QxGetDir(tmpl)) + " fehlt");
     return Value();
   }
   const Value empty("");

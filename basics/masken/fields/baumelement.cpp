@@ -65,6 +65,7 @@
 #include "platform/os/codepage.h"
 #include "platform/os/dir.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx::fields {
 
@@ -1244,7 +1245,7 @@ class EmaskTree : public gui::TreeView {
       lang::declarePrivate("cDragDropDatei", Value(from));
       name = from.substr(from.rfind('\\') == std::string::npos ? 0 : from.rfind('\\') + 1);
       if (os::exists(target + name)) {
-        QxMsgBox("Datei existiert bereits ! " + DOS2OEM(target + name));
+        QxMsgBox("Datei existiert bereits ! " + DOS2OEM(os::shownPath(target + name)));
         return at;
       }
       std::error_code ec;

@@ -8,6 +8,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/dialogs/msgbox.h"
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/helpers/protokoll.h"
 #include "basics/masken/forms/farben.h"
@@ -160,7 +161,7 @@ Value QXPROJEKT(const Value& cProjINIDatei, const Value& oParent, const Value& o
 
   if (!mask.found) {
     std::string where = run.name.find('\\') != std::string::npos ? std::string() : QxGetDir("", "MSK");
-    QxMsgBox("Datei " + where + run.name + " nicht vorhanden !");
+    QxMsgBox(dateiNichtVorhanden(where + run.name));
     return Value(0);
   }
   // A public mask keeps its layout under its own DBI-DATEI only.

@@ -158,11 +158,11 @@ Value VorlageWahl(long long mode) {
         const std::string& source = d.text();
         const std::string target = folder + OEM2DOS(source.substr(source.rfind('\\') + 1));
         if (isFile(target)) {
-          QxMsgBox("Datei existiert bereits ! " + target);
+          QxMsgBox("Datei existiert bereits ! " + os::shownPath(target));
           continue;
         }
         QXFILECOPY(source, DOS2OEM(target));
-        if (!isFile(target)) QxMsgBox("Datei konnte nicht angelegt werden ! " + target);
+        if (!isFile(target)) QxMsgBox("Datei konnte nicht angelegt werden ! " + os::shownPath(target));
       }
       Value tree = at(Projekt_SucheObjekt(variableOrNil("oProjekt"), Value("TREE1")), 1);
       if (tree.isObject()) {
@@ -223,7 +223,7 @@ Value VorlageWahl(long long mode) {
         if (!second.empty() && isFile(musterDir + "MUSTER.PPT"))
           QxStrfile(QxMemoRead(musterDir + "MUSTER.PPT"), DOS2OEM(folder + second), false);
         if (!isFile(folder + newName)) {
-          QxMsgBox("Datei konnte nicht angelegt werden ! " + folder + newName);
+          QxMsgBox("Datei konnte nicht angelegt werden ! " + os::shownPath(folder + newName));
           return Value();
         }
         return arrayOf({Value(kInsert), Value(itemText(newName, folder + newName))});

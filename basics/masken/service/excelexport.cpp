@@ -34,6 +34,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx::service {
@@ -245,7 +246,7 @@ int Projekt_Browser_ExcelExport(const Value& cRubrikArg, const Value& nBrNrArg, 
   if (CreateDBFTemp(table, std::string("EXCEL"), fields, Value("")) != 0) {
     if (progressObject) progressObject->ende();
     const std::string bare = table.substr(table.find_last_of('\\') == std::string::npos ? 0 : table.find_last_of('\\') + 1);
-    QxMsgBox("Datei " + temp + bare + " kann nicht ge\xF6" "ffnet werden. !");
+    QxMsgBox("Datei " + os::shownPath(temp + bare) + " kann nicht ge\xF6" "ffnet werden. !");
     return 1;
   }
   table = table.substr(table.find_last_of('\\') == std::string::npos ? 0 : table.find_last_of('\\') + 1);
