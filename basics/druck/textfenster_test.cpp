@@ -63,7 +63,7 @@ TEST_F(Textfenster, AMissingFileOrTargetIsReported) {
   write("k/QX5/FIRMA1/QXLLTXT.INI", "[STANDARD]\r\nDOS-DRUCKER = \"C:\\QX5\\FEHLT\\LPT1.TXT\"\r\n"
                                     "DOS-DRUCKER-CRT = \"EIN\"\r\n");
   EXPECT_EQ(lang::eval("LLTxTDruck('C:\\QX5\\TEMP\\DRUCK.TXT', 'STANDARD')").asInt(), 0);
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Ausgabe nach C:\\QX5\\FEHLT\\LPT1.TXT nicht m\x94glich !");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Ausgabe nach " + native("c/QX5/FEHLT/LPT1.TXT") + " nicht m\x94glich !");
   EXPECT_EQ(lang::eval("oQXHaupt").text(), "Hauptfenster");
 }
 

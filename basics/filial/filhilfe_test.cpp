@@ -37,8 +37,8 @@ TEST_F(Hilfen, FolderCreationNeedsADriveAndTellsEachNewLevel) {
   std::filesystem::create_directories(native("k/NEU"));
   EXPECT_EQ(FilDirMake("K:\\NEU\\A\\\\B"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(native("k/NEU/A/B")));
-  EXPECT_EQ(boxen(), (std::vector<std::string>{"Verzeichniss K:\\NEU\\A ist angelegt ",
-                                               "Verzeichniss K:\\NEU\\A\\B ist angelegt "}))
+  EXPECT_EQ(boxen(), (std::vector<std::string>{"Verzeichniss " + native("k/NEU/A") + " ist angelegt ",
+                                               "Verzeichniss " + native("k/NEU/A/B") + " ist angelegt "}))
       << "the level that was there already is passed over";
   dialogs::reset();
   EXPECT_EQ(FilDirMake("K:\\NEU\\A\\C\\", false), 0);

@@ -99,7 +99,7 @@ TEST_F(ShopGruppenText, AFileThatCannotBeMadeIsReported) {
   write("k/BLOCK", "x");
   setting("\"K:\\BLOCK\\G.RTF\"");
   EXPECT_EQ(IS_AGRRtfText(0), "");
-  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Datei/Verzeichnis K:\\BLOCK\\G.RTF nicht existent !"}));
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Datei/Verzeichnis " + native("k/BLOCK/G.RTF") + " nicht existent !"}));
 }
 
 // The form's actions on its two elements: the rebuild deletes the file and

@@ -108,7 +108,7 @@ TEST_F(FactoringExport, EscapeMissingNamesAndFoldersAndEmptyRangesWriteNoFile) {
   dbi("ZAHL", "1200", "R:\\QX5\\FEHLT");
   r = evalM({kLauf});
   ASSERT_EQ(r.size(), 1u) << output_;
-  EXPECT_EQ(meldungen_, "Bitte Verzeichnis R:\\QX5\\FEHLT\\ anlegen!\n");
+  EXPECT_EQ(meldungen_, "Bitte Verzeichnis " + path("QX5/FEHLT").string() + " anlegen!\n");
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FEHLT")));
   os::test::writeFile(firma("QXFACTORING.DBI"), "[PARAMETER]\r\nDIR=\"R:\\QX5\\FACT\"\r\nDATEI-RG=\"RG\"\r\n");
   r = evalM({kLauf});

@@ -357,7 +357,7 @@ TEST_F(KBlatt, EscAndAnUnusableTempFolderComputeNothing) {
   EXPECT_EQ(l[l.size() - 6], ".f.") << output_;
   EXPECT_EQ(l[l.size() - 5], "\"\"") << output_;
   EXPECT_EQ(l[l.size() - 3],
-            "{\"Kontoblatt\",\"Kontoblatt\",\"QxMsgBox: Verzeichnis R:\\QX5\\FEHLT\\NICHT\\DA\\ nicht benutzbar !\"}")
+            "{\"Kontoblatt\",\"Kontoblatt\",\"QxMsgBox: Verzeichnis " + path("QX5/FEHLT/NICHT/DA").string() + " nicht benutzbar !\"}")
       << output_;
   EXPECT_EQ(l[l.size() - 2], "\"U\"") << output_;
   EXPECT_EQ(l.back(), "0") << output_;

@@ -327,7 +327,7 @@ TEST_F(KstListe, TheStoredCompanyListIsTakenOnlyAsNumbers) {
                       "aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI')",
                       t.back()},
                      mitFehlern, {.mitFehlern = true});
-  EXPECT_NE(mitFehlern.find("Firmenverzeichnis R:\\QX5\\FIRMA2\\ fehlt, Nordlicht Handel AG uebergangen"),
+  EXPECT_NE(mitFehlern.find("Firmenverzeichnis " + path("QX5/FIRMA2").string() + " fehlt, Nordlicht Handel AG uebergangen"),
             std::string::npos)
       << mitFehlern;
 }

@@ -205,12 +205,12 @@ TEST_F(SuSaDruck, BadInputPrintsNothingAndLeavesNoProgressDisplay) {
   struct Fall {
     const char* name;
     std::string vorher;
-    const char* meldung;
+    std::string meldung;
   } faelle[] = {
       {"reversed", gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/03") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/01")),
        "Periodenbereich falsch: Bis-Periode liegt vor der Von-Periode !"},
       {"temp",
-       gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/01")) + ", cQXTemp := 'R:\\QX5\\FEHLT\\NICHT\\DA\\'", "Verzeichnis R:\\QX5\\FEHLT\\NICHT\\DA\\ nicht benutzbar !"},
+       gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/01")) + ", cQXTemp := 'R:\\QX5\\FEHLT\\NICHT\\DA\\'", "Verzeichnis " + path("QX5/FEHLT/NICHT/DA").string() + " nicht benutzbar !"},
   };
   for (const Fall& f : faelle) {
     const auto l = eval({f.vorher, lauf("01", -5, "{{'CLICK', 'Speichern'}, 13}"), "GuiTestLog()",

@@ -335,7 +335,7 @@ TEST_F(Uva, EscInTheMaskAndAnUnusableTempFolder) {
             lauf("2025/01", "2025/01", "{'JA', 'JA', 'JA', 'NEIN'}", "{{'CLICK', 'Speichern'}, 13}"),
             "GuiTestLog()", "INIFind(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'DRUCK')"});
   ASSERT_GE(l.size(), 2u) << output_;
-  EXPECT_NE(l[l.size() - 2].find("Verzeichnis R:\\QX5\\FEHLT\\ nicht benutzbar !"), std::string::npos)
+  EXPECT_NE(l[l.size() - 2].find("Verzeichnis " + path("QX5/FEHLT").string() + " nicht benutzbar !"), std::string::npos)
       << l[l.size() - 2];
   // The selection was saved before.
   EXPECT_EQ(l.back(), "{\"JA\",\"JA\",\"JA\",\"NEIN\"}") << output_;

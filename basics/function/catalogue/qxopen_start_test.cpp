@@ -56,7 +56,7 @@ TEST_F(Start, PermanentlyOpenTables) {
 
 TEST_F(Start, MissingCatalogueOrTableEndsTheProgram) {
   EXPECT_THROW(qxopen("QXOPEN.INI", "LOAD"), QuitCalled);
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Datei K:\\QX5\\FIRMA1\\QXOPEN.INI defekt/nicht vorhanden !"});
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Datei " + native("k/QX5/FIRMA1/QXOPEN.INI") + " defekt/nicht vorhanden !"});
   dialogs::reset();
   katalog("[PARAMETER]\n[T1]\nDATEI=\"FEHLT.DBF\"\nALIAS=\"T1\"\n");
   EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);

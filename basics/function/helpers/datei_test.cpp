@@ -29,7 +29,7 @@ TEST_F(Installation, StrfileReportsAShortWrite) {
   EXPECT_EQ(QxStrfile("Zeile\r\n", "VOLL.LOG", true, 1), 1);
   auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Zugriffrechte fehlen oder Fehler beim Schreiben der Datei K:\\QX5\\FIRMA1\\VOLL.LOG");
+  EXPECT_EQ(boxes[0].text, "Zugriffrechte fehlen oder Fehler beim Schreiben der Datei " + native("k/QX5/FIRMA1/VOLL.LOG"));
 }
 
 TEST_F(Installation, AppendersOfSeveralThreadsKeepEveryLine) {
@@ -113,7 +113,7 @@ TEST_F(Installation, QxReadFileReturnsOnlyTheBytesRead) {
   EXPECT_LT(got.size(), 4096u);
   auto lines = dialogs::crtHistory();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "Fehler beim lesen der Datei S:\\online");
+  EXPECT_EQ(lines[0], std::string("Fehler beim lesen der Datei ") + sysFile);
 
   write("k/QX5/FIRMA1/KLEIN.TXT", "Inhalt");
   EXPECT_EQ(QxReadFile("KLEIN.TXT"), "Inhalt");

@@ -69,7 +69,7 @@ TEST_F(ErrorLog, MissingRightsAreShownThenLogged) {
   auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Keine Zugriffsrechte vorhanden ! ");
-  EXPECT_EQ(boxes[1].text, "F\x81r Datei K:\\QX5\\FIRMA1\\QXFIRMA.INI wird Schreibrechte ben\x94tigt !");
+  EXPECT_EQ(boxes[1].text, "F\x81r Datei " + native("k/QX5/FIRMA1/QXFIRMA.INI") + " wird Schreibrechte ben\x94tigt !");
   std::string log = read("k/QX5/FIRMA1/QXERRORKEINERECHTE.LOG");
   std::string line = std::string(kDate) + " \\d\\d:\\d\\d 007  ";
   std::regex both(line + "\r\n   BENUTZER\\(5\\)\r\n" + line + "QXFIRMA\\.INI\r\n   BENUTZER\\(5\\)\r\n");

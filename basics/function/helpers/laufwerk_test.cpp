@@ -131,7 +131,7 @@ TEST_F(LaufwerkDefTest, UnwritableTempFolderIsReportedAndProgramTempTaken) {
   EXPECT_TRUE(std::filesystem::is_directory(native("c/QX5/PROG/TEMP")));
   auto boxes = dialogs::messageBoxes();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0].text, "F\x81r Datei C:\\QX5\\TEMP\\ wird Schreibrechte ben\x94tigt !");
+  EXPECT_EQ(boxes[0].text, "F\x81r Datei " + native("c/QX5/TEMP") + " wird Schreibrechte ben\x94tigt !");
   // The rights log lies in the data directory.
   EXPECT_NE(read("k/QX5/FIRMA1/QXERRORKEINERECHTE.LOG").find("  C:\\QX5\\TEMP\\"), std::string::npos);
 }

@@ -473,7 +473,7 @@ TEST_F(FolderTreeForm, DroppedFilesAreCopiedInWhenTheCommandAgrees) {
     EXPECT_EQ(read("c/QX5/TEMP/BAUM2/a.txt"), "abc");
     const auto boxes = dialogs::messageBoxes();
     ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_EQ(boxes[0].text, "Datei existiert bereits ! C:\\QX5\\TEMP\\BAUM2\\a.txt");
+    EXPECT_EQ(boxes[0].text, "Datei existiert bereits ! " + native("c/QX5/TEMP/BAUM2/a.txt"));
   }
 }
 
