@@ -402,7 +402,7 @@ TEST_F(HtmlDruckLauf, APageFileThatCannotBeWrittenIsToldAndTheViewerNotStarted) 
                                       "WINVAR <NR> = <#ltrim(str(nI))#>" + kZe + ".ENDE" + kZe);
   EXPECT_FALSE(druck());
   ASSERT_EQ(meldungen().size(), 1u) << "told once, not once a page";
-  EXPECT_NE(meldungen()[0].find("C:\\QX5\\FEHLT\\LISTE1.HTM"), std::string::npos);
+  EXPECT_NE(meldungen()[0].find(native("c/QX5/FEHLT/LISTE1.HTM")), std::string::npos);
   EXPECT_EQ(viewerArgs().substr(0, 6), "<none>");
   // The folder there, the same print succeeds.
   std::filesystem::create_directories(native("c/QX5/FEHLT"));

@@ -297,7 +297,7 @@ TEST_F(KostenBerichte, TheCostCentreChoiceTheCompanyNumberWidthAndAnUnusableTemp
   EXPECT_EQ(l[n - 4], "\"301001001\"") << output_;
   EXPECT_NE(l[n - 3].find("Data width error"), std::string::npos) << output_;
   EXPECT_EQ(l[n - 2], ".f.") << output_;
-  EXPECT_NE(l[n - 1].find("Verzeichnis R:\\NICHT\\DA\\KLR_UNDEF"), std::string::npos) << output_;
+  EXPECT_NE(l[n - 1].find("Verzeichnis " + path("NICHT/DA/KLR_UNDEF").string()), std::string::npos) << output_;
   EXPECT_NE(l[n - 1].find(" nicht benutzbar !"), std::string::npos) << output_;
 }
 

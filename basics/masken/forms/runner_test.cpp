@@ -56,8 +56,8 @@ TEST_F(Runner, MissingMaskShowsWhereItWasLookedFor) {
   EXPECT_EQ(QXPROJEKT(Value("D:\\MASKEN\\FEHLT.MSK")).asInt(), 0);
   auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Datei " + (tmp_ / "c/QX5/PROG/FEHLT.MSK").string() + " nicht vorhanden !");
-  EXPECT_EQ(boxes[1].text, "Datei " + (tmp_ / "d/MASKEN/FEHLT.MSK").string() + " nicht vorhanden !");
+  EXPECT_EQ(boxes[0].text, "Datei " + (tmp_ / "c/QX5/PROG/FEHLT.MSK") + " nicht vorhanden !");
+  EXPECT_EQ(boxes[1].text, "Datei " + (tmp_ / "d/MASKEN/FEHLT.MSK") + " nicht vorhanden !");
   EXPECT_TRUE(calls.empty());
   EXPECT_FALSE(lang::variableExists("oProjekt"));
 }
