@@ -14,6 +14,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
+#include "platform/os/path.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_memo.h"
 #include "basics/function/records/dbfclose.h"
@@ -100,7 +101,7 @@ void ewahlOeffnen(const std::string& art) {
     if (!offen) {
       const std::string gemerkt = datei;
       offen = CreateDBFTemp(datei, std::string("EWAHL"), struktur) == 0;
-      QxMsgBox("Einzelauswahl " + gemerkt + ".DBF ist in Benutzung: die gemerkten Konten gelten in diesem Lauf "
+      QxMsgBox("Einzelauswahl " + os::shownPath(gemerkt + ".DBF") + " ist in Benutzung: die gemerkten Konten gelten in diesem Lauf "
                "nicht, das Kontoblatt nimmt den Kontenbereich.");
     }
   } else {

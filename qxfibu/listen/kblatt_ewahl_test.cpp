@@ -84,7 +84,7 @@ TEST_F(KBlattEWahl, TheSheetListsTheChosenAccountsAndSaysWhenTheirFileIsHeld) {
   EXPECT_EQ(l[n - 4], ".t.") << output_;
   EXPECT_NE(l[n - 2].find("1200"), std::string::npos) << output_;
   EXPECT_NE(l[n - 2].find("4200"), std::string::npos) << output_;
-  EXPECT_NE(l.back().find("QxMsgBox: Einzelauswahl R:\\QX5\\TEMP\\KBLATT_EINZELWAHL_S.DBF ist in Benutzung: die "
+  EXPECT_NE(l.back().find("QxMsgBox: Einzelauswahl " + path("QX5/TEMP/KBLATT_EINZELWAHL_S.DBF").string() + " ist in Benutzung: die "
                           "gemerkten Konten gelten in diesem Lauf nicht, das Kontoblatt nimmt den Kontenbereich."),
             std::string::npos)
       << output_;

@@ -164,7 +164,7 @@ bool ganzeZeilen(const std::string& datei) {
 // in use by another program, or damaged; logged.
 void journalFehler(const std::string& dir) {
   if (!vorhanden(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
-  else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(dir + "QXBUCH.DBF ist in Benutzung !");
+  else if (amServer() || QxIfOpen(dir + "QXBUCH.DBF")) VerwPer_Fehler(os::shownPath(dir + "QXBUCH.DBF") + " ist in Benutzung !");
   else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
 }
 
@@ -530,7 +530,7 @@ bool periode(Lauf& l) {
       registrierteSalden(*s, periode, *ktosum);
       schliessen("EIGENSALDO");
     } else {
-      VerwPer_Fehler(dir + "QXSALDO.DBF ist in Benutzung !");
+      VerwPer_Fehler(os::shownPath(dir + "QXSALDO.DBF") + " ist in Benutzung !");
       return false;
     }
   }
@@ -607,7 +607,7 @@ bool periode(Lauf& l) {
       lang::declarePrivate("cDirPeriode", Value(nachDir));
       table::WorkArea* nach = mitIndex("QXKTOSUM", "NACHSUM");
       if (!nach) {
-        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + "QXKTOSUM.DBF") + " ist in Benutzung !");
         return false;
       }
       eroeffnungen(*summen, periode, *nach, nachPeriode);
@@ -616,12 +616,12 @@ bool periode(Lauf& l) {
     } else {
       abbruchMarke(info, nachSatz);
       if (!periodenTabelle(nachDir, "QXKTOSUM", "NACHSUM", katalogStruktur("QXKTOSUM"))) {
-        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + "QXKTOSUM.DBF") + " ist in Benutzung !");
         return false;
       }
       table::WorkArea* nach = exklusiv(nachDir + "QXKTOSUM.DBF", "NACHSUM");
       if (!nach) {
-        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + "QXKTOSUM.DBF") + " ist in Benutzung !");
         return false;
       }
       table::selectArea(nach->number());
@@ -706,7 +706,7 @@ bool periode(Lauf& l) {
       // writes nothing then, and the registered balances below stop the run)
       // (on the server a table has no partial rows to take: nothing to ask)
       if (!amServer() && frei(nachDir + "QXSALDO.DBF") && !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
-        VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + "QXSALDO.DBF") + " ist in Benutzung !");
         return false;
       }
       VerwPer_SVORTRAG();
@@ -716,18 +716,18 @@ bool periode(Lauf& l) {
     // the next period's registered balances
     if (vorhanden(nachDir + "QXSALDO.DBF")) {
       if (!frei(nachDir + "QXSALDO.DBF") || !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
-        VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + "QXSALDO.DBF") + " ist in Benutzung !");
         return false;
       }
       if (!frei(nachDir + "QXKTOSUM.DBF")) {
-        VerwPer_Fehler(nachDir + "QXKTOSUM.DBF ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + "QXKTOSUM.DBF") + " ist in Benutzung !");
         return false;
       }
       index("QXSALDO");
       table::WorkArea* nach = mitIndex("QXKTOSUM", "NACHSUM");
       table::WorkArea* saldo = nach ? mitIndex("QXSALDO", "NACHSALDO") : nullptr;
       if (!nach || !saldo) {
-        VerwPer_Fehler(nachDir + (nach ? "QXSALDO.DBF" : "QXKTOSUM.DBF") + " ist in Benutzung !");
+        VerwPer_Fehler(os::shownPath(nachDir + (nach ? "QXSALDO.DBF" : "QXKTOSUM.DBF")) + " ist in Benutzung !");
         return false;
       }
       if (abschluss != "<J>") {  // automatic rows of an earlier year-end are stale

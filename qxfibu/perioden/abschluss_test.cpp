@@ -133,11 +133,11 @@ TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
        "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
        kRegister}));
   ASSERT_EQ(r.size(), 11u) << output_;
-  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !|rot\"");
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: " + path("QX5/FIRMA1/202412/QXBUCH.DBF").string() + " ist in Benutzung !|rot\"");
   // the run stopped in its first period, before any totals changed
   EXPECT_EQ(r[7], "\"202401:ABBRUCH;\"") << r[7];
   // the period's own journal held: in use, before the period is marked
-  EXPECT_EQ(r[8], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !\"");
+  EXPECT_EQ(r[8], "\"1|Abschlusslauf: " + path("QX5/FIRMA1/202412/QXBUCH.DBF").string() + " ist in Benutzung !\"");
   EXPECT_EQ(r[9], "\"1|Abschlusslauf:  ok\"");
   EXPECT_EQ(r[10].find("ABBRUCH"), std::string::npos) << r[10];
   auto s = alleSummen();
@@ -159,7 +159,7 @@ TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
   EXPECT_NE(r[9].find("202411:ABBRUCH"), std::string::npos) << r[9];
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
   EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << "the journal is there: " << log;
-  EXPECT_NE(log.find("FEHLER: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
+  EXPECT_NE(log.find("FEHLER: " + path("QX5/FIRMA1/202412/QXBUCH.DBF").string() + " ist in Benutzung !"), std::string::npos) << log;
 }
 
 // A journal of a period after the next one held by another program: the
@@ -182,7 +182,7 @@ TEST_F(Abschluss, HeldLaterJournalStopsTheRunBeforeAnyTotalsChange) {
   EXPECT_EQ(r[5].find("202412:ABBRUCH"), std::string::npos) << r[5];
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
   EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << "the journal is there: " << log;
-  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202413\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
+  EXPECT_NE(log.find(path("QX5/FIRMA1/202413/QXBUCH.DBF").string() + " ist in Benutzung !"), std::string::npos) << log;
   r = eval({"STR(VerwPER_ABSCHL(1), 1)", kRegister});
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << r[1];
@@ -205,7 +205,7 @@ TEST_F(Abschluss, HeldBalancesOfTheNextYearAreReportedByTheCarryForward) {
   EXPECT_NE(r[6].find("202412:ABBRUCH"), std::string::npos) << r[6];
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
   const std::size_t fehlerhaft = log.find("FEHLER: R:\\QX5\\FIRMA1\\202413\\QXSALDO.DBF ist fehlerhaft\r\n");
-  const std::size_t benutzung = log.find("FEHLER: R:\\QX5\\FIRMA1\\202413\\QXSALDO.DBF ist in Benutzung !");
+  const std::size_t benutzung = log.find("FEHLER: " + path("QX5/FIRMA1/202413/QXSALDO.DBF").string() + " ist in Benutzung !");
   EXPECT_NE(fehlerhaft, std::string::npos) << log;
   EXPECT_NE(benutzung, std::string::npos) << log;
   EXPECT_LT(fehlerhaft, benutzung) << log;

@@ -24,6 +24,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/pfad.h"
+#include "platform/os/path.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
@@ -244,7 +245,7 @@ int BLOG_CreateGesamt(const std::string& vPeriode, const std::string& bPeriode, 
     }
     table::WorkArea* blog = lesen(firma + name + ".DBF", "BLOGJAHR", true);
     if (!blog) {
-      BLOG_Fehler(firma + name + ".DBF ist in Benutzung !");
+      BLOG_Fehler(os::shownPath(firma + name + ".DBF") + " ist in Benutzung !");
       jahrBelegt() = true;
       closedbf("BEL");
       if (table::areaByAlias("KTOPER")) closedbf("KTOPER");
