@@ -449,6 +449,13 @@ class PgConnection {
     std::vector<std::pair<std::uint32_t, const void*>> heldRecords;
     std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
     std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
+    // records written with a key changed and their mark as it was, in
+    // turn: the number and the new key of every order (1.. at 0..)
+    struct KeyMove {
+      std::uint32_t recno = 0;
+      std::vector<std::string> keys;
+    };
+    std::vector<KeyMove> keyMoves;
     // Keys known to begin no record's key of an order (its number as the
     // first byte, then the key's bytes; see ServerTable::willLookUp).
     std::set<std::string> absent;

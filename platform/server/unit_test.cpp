@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -641,6 +643,119 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
+}
+
+// A record the unit moves in an order (a key changed, its mark as it was)
+// drops the kept reads that hold it or whose span its new place lies in,
+// in every area of the table, and no others: after each move of a series
+// (into the span of a kept seek, out of one, past the end, onto a key
+// another record has, by a write sent ahead and by one queued), the seeks
+// and walks of both areas of the connection find exactly the records the
+// table holds in that order, and the reads of spans the move did not reach
+// cost no round trip.
+TEST_F(UnitTest, ARecordMovedInAnOrderKeepsTheKeptReadsOfTheOtherRecords) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> t2 = ServerTable::open(a, "POSTEN", schema);
+  // the table as the order has it: (key, record number)
+  std::set<std::pair<std::string, std::uint32_t>> ordnung;
+  std::map<std::uint32_t, std::string> namen;
+  auto schluessel = [](std::string n) {
+    for (char& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return n + std::string(10 - n.size(), ' ');
+  };
+  {
+    const char* anfang[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      namen[i + 1] = anfang[i];
+      ordnung.insert({schluessel(anfang[i]), i + 1});
+    }
+  }
+  // (sent ahead: the releasing write; queued: a flush before the unlock)
+  auto umbenennen = [&](ServerTable& x, std::uint32_t n, const std::string& name, bool vorab) {
+    x.goTo(n);
+    ASSERT_TRUE(x.rlock(n));
+    x.put(1, Value(name));
+    if (!vorab) x.flush();
+    x.unlock();
+    ordnung.erase({schluessel(namen[n]), n});
+    namen[n] = name;
+    ordnung.insert({schluessel(name), n});
+  };
+  // Each key sought softly in either area and walked three records on,
+  // against the order's records from the first key not below it.
+  const char* proben[] = {"A", "AARON", "ANNA", "B", "BERTA", "CORA", "DORA", "E", "FRITZ", "GERD", "GERT", "H", "HUGO", "Z"};
+  auto pruefen = [&](const std::string& wann) {
+    for (ServerTable* x : {t.get(), t2.get()})
+      for (const char* p : proben) {
+        SCOPED_TRACE(wann + ", " + p + (x == t.get() ? " (t)" : " (t2)"));
+        std::string k = p;
+        auto soll = ordnung.lower_bound({k, 0});
+        const bool gefunden = x->seek(Value(p), true);
+        EXPECT_EQ(gefunden, soll != ordnung.end() && soll->first.compare(0, k.size(), k) == 0);
+        for (int i = 0; i < 4; ++i, ++soll) {
+          if (soll == ordnung.end()) {
+            EXPECT_TRUE(x->eof());
+            break;
+          }
+          ASSERT_FALSE(x->eof());
+          EXPECT_EQ(x->recno(), soll->second);
+          EXPECT_EQ(trimmed(x->get(1).text()), namen[soll->second]);
+          x->skip(1);
+        }
+      }
+  };
+  {
+    Unit u;
+    umbenennen(*t, 4, "Dora", true);  // (the statements prepared once)
+    umbenennen(*t, 4, "Dora", false);
+    // (each area away from the top first: an open stands there with the
+    // first rows ahead, which would answer these seeks without a read)
+    t->goTo(8);
+    t2->goTo(8);
+    ASSERT_TRUE(t->seek(Value("GERD")));   // (Gerd and Hans: to the end)
+    ASSERT_TRUE(t2->seek(Value("EMIL")));  // (Emil to Hans)
+    ASSERT_TRUE(t->seek(Value("ANNA")));   // (Anna to Dora)
+    // Bert, in the kept read from Anna, moves before Anna: that read goes,
+    // those from Emil and Gerd stay, in both areas
+    umbenennen(*t, 2, "Aaron", true);
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("GERD")));
+    EXPECT_EQ(t->recno(), 7u);
+    ASSERT_TRUE(t2->seek(Value("EMIL")));
+    EXPECT_EQ(t2->recno(), 5u);
+    EXPECT_EQ(a.roundTrips(), vorher) << "the kept reads the move did not reach answered";
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    EXPECT_EQ(t->recno(), 1u);
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "the read that held the record was made again";
+    pruefen("Bert to Aaron");
+    struct Zug {
+      std::uint32_t satz;
+      const char* name;
+      bool vorab;
+    };
+    const Zug zuege[] = {{1, "Zora", false}, {5, "Berta", true}, {8, "Cora", false}, {3, "Hugo", true},
+                         {6, "A", false},    {7, "Gert", true},  {1, "Anna", true},  {4, "Zz", false}};
+    for (const Zug& z : zuege) {
+      umbenennen(z.satz % 2 ? *t : *t2, z.satz, z.name, z.vorab);
+      pruefen(std::to_string(z.satz) + " to " + z.name);
+    }
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  // and the table on the server is the one the checks expected
+  elsewhere([&] {
+    PgConnection b(settings_);
+    std::unique_ptr<ServerTable> x = ServerTable::open(b, "POSTEN", schema);
+    auto soll = ordnung.begin();
+    for (x->goTop(); !x->eof(); x->skip(1), ++soll) {
+      ASSERT_NE(soll, ordnung.end());
+      EXPECT_EQ(x->recno(), soll->second);
+    }
+    EXPECT_EQ(soll, ordnung.end());
+  });
 }
 
 // Inside a unit a seek's kept read answers later seeks of the keys it
