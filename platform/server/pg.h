@@ -160,6 +160,10 @@ class PgConnection {
   // them are the unit's (true at once where it is in the unit).  False
   // where it cannot (no transaction, a spoiled unit, too much ahead).
   bool joinAhead();
+  // A command (no parameters, no rows: a savepoint's release) sent ahead
+  // inside the unit, its answer taken at the next round trip; false when
+  // it cannot go so (then nothing was sent).
+  bool commandAhead(const std::string& sql, const std::string& what);
   // (for Unit, after a rollback: the locks that statements sent ahead
   // were to give up and did not, refused or not run, are given up, as
   // their senders hold them no more)

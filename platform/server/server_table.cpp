@@ -19,6 +19,7 @@
 
 namespace qx::server {
 
+
 using table::ErrorKind;
 using table::fail;
 using table::Field;
@@ -2609,6 +2610,8 @@ void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
   if (changed.empty() || changed[0]) changingTo(v);
   else if (moved) movedTo(recno_, v);
   else touching(recno_);
+  // (a record written as it was is not written, and holds no row lock)
+  if (changed.empty() || std::find(changed.begin(), changed.end(), true) != changed.end()) wroteInUnit(recno_);
   q.write(recno_, v, std::move(changed));
   written(v);
   keepSent();
@@ -2920,10 +2923,14 @@ void ServerTable::lockTogether(int order, std::vector<std::uint32_t> recs) {
   const std::string prefix = std::to_string(order) + '\n';
   for (auto it = rc->reads.begin(); it != rc->reads.end();) {
     bool drop = false;
+    const bool sameOrder = it->first.compare(0, prefix.size(), prefix) == 0;
     for (Row& row : it->second) {
       auto f = std::find_if(fresh.begin(), fresh.end(), [&](const Row& x) { return x.recno == row.recno; });
       if (std::find(recs.begin(), recs.end(), row.recno) == recs.end()) continue;
-      if (it->first.compare(0, prefix.size(), prefix) != 0 || f == fresh.end() || f->key != row.key || f->rec[0] != row.rec[0]) {
+      // (a read of another order keeps a row whose record is as the lock
+      // read it: its key there is the same too)
+      if (!sameOrder && f != fresh.end() && f->rec == row.rec && f->memos == row.memos) continue;
+      if (!sameOrder || f == fresh.end() || f->key != row.key || f->rec[0] != row.rec[0]) {
         drop = true;
         break;
       }
@@ -3248,7 +3255,36 @@ void ServerTable::releaseLocks() {
       return;
     }
   }
+  if (releaseAfterUnit()) return;
   releaseNow();
+}
+
+// Inside a unit, records this area wrote in the unit's transaction stay
+// locked to its commit whatever their advisory locks (the server's row
+// lock holds them): when every lock the area gives up is of such a record,
+// they (and the area's shared table lock) are given up with those taken
+// ahead at the unit's end, without a trip of their own, and noted as the
+// transaction's, as a releasing write hands them over (so the area locks
+// one again without a trip).
+bool ServerTable::releaseAfterUnit() {
+  PgConnection::TableNote* n = Unit::active() && !Snapshot::active() && !tableLock_ ? c_.note(qname_) : nullptr;
+  if (!n || locks_.empty() || wroteTransaction_ != c_.transactionNumber()) return false;
+  for (std::uint32_t r : locks_)
+    if (!wroteInUnit_.count(r)) return false;
+  c_.releaseAtUnitEnd({lockKey_, locks_, sharedLock_});
+  if (sharedLock_) n->sharedHeld = true;
+  handedToTransaction(locks_);
+  locksGone();
+  return true;
+}
+
+void ServerTable::wroteInUnit(std::uint32_t r) {
+  if (!Unit::active() || Snapshot::active()) return;
+  if (wroteTransaction_ != c_.transactionNumber()) {
+    wroteInUnit_.clear();
+    wroteTransaction_ = c_.transactionNumber();
+  }
+  if (wroteInUnit_.size() < kCachedRows) wroteInUnit_.insert(r);
 }
 
 void ServerTable::releaseNow() {

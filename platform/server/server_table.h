@@ -555,6 +555,13 @@ class ServerTable : public RecordCursor {
   // Gives up every record lock of the area and its shared table lock.
   void releaseLocks();
   void releaseNow();  // (the same, every one of them at once)
+  // (inside a unit, the locks of records the area wrote in it: given up
+  // at the unit's end; false when they are not all such records)
+  bool releaseAfterUnit();
+  // Record r written through this area in the unit's transaction (queued).
+  void wroteInUnit(std::uint32_t r);
+  std::set<std::uint32_t> wroteInUnit_;
+  std::uint64_t wroteTransaction_ = 0;
   // The area holds no record lock and no shared table lock any more.
   void locksGone();
   // Takes back the locks a failed releasing write gave up (see unlock()).

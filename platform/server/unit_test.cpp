@@ -594,8 +594,8 @@ TEST_F(UnitTest, AUnitsCountComesWithItsReadsAndWithTheCreationLock) {
 
 // Inside a unit a record locked or written in place drops only the kept
 // reads that hold it, for every area of the table on the connection; a
-// write that moves a record in an order drops them all: a kept read never
-// lacks the unit's own changes.
+// write that moves a record in an order drops those too and those its new
+// place lies in: a kept read never lacks the unit's own changes.
 TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
   achtNamen();
   const std::string schema = schemaOf(firma_ + "X.DBF");
@@ -632,7 +632,8 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
     aendern(*t2, 8, 2, Value(80.0));
     ASSERT_TRUE(t->seek(Value("HANS")));
     EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 80);
-    // Bert renamed Gustav lands between Gerd and Hans: every kept read goes
+    // Bert renamed Gustav lands between Gerd and Hans: the kept read from
+    // Gerd, which spans that place, goes
     ASSERT_TRUE(t->seek(Value("GERD")));
     aendern(*t, 2, 1, Value("Gustav"));
     ASSERT_TRUE(t->seek(Value("GERD")));
@@ -1182,6 +1183,89 @@ TEST_F(UnitTest, TheStatementsSentAheadGoWithTheCommitAndARefusedOneCommitsNothi
   tb->unlock();
   ASSERT_TRUE(einheit({"neu"}, grund)) << grund;
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "7/7");
+}
+
+// A nested unit committed unanswered (commitUnanswered) waits for nothing:
+// its savepoint stays or its release goes ahead with its statements, so a
+// run of them costs no round trip of its own (beyond the transaction's
+// kept savepoints too).  A refusal of what one of them sent then spoils
+// the outermost unit, which commits nothing, whether the refusal comes at
+// the commit or when a later nested unit is taken back (whose rollback to
+// its savepoint would otherwise leave the outermost standing without the
+// refused unit's rows, though that unit was told it was committed).
+TEST_F(UnitTest, NestedUnitsCommittedUnansweredCostNoTripAndARefusalSpoilsTheOutermost) {
+  const std::string schema = schemaOf(periode_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
+  constexpr int kSaetze = PgConnection::kKeptSavepoints + 10;
+  std::string grund;
+  {
+    Unit u;
+    for (int i = 1; i <= kSaetze; ++i) journalZeile(*t, "A" + std::to_string(i));
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  // each record rewritten in a nested unit of its own, the locks taken together
+  {
+    Unit u;
+    std::vector<std::uint32_t> alle;
+    for (int i = 1; i <= kSaetze; ++i) alle.push_back(static_cast<std::uint32_t>(i));
+    t->willRead(alle);
+    t->willLockRecords(alle);
+    std::uint64_t vorher = a.roundTrips();
+    for (int i = 1; i <= kSaetze; ++i) {
+      if (i == 3) vorher = a.roundTrips();  // (the statements prepared)
+      Unit zeile;
+      t->goTo(static_cast<std::uint32_t>(i));
+      ASSERT_TRUE(t->rlock(static_cast<std::uint32_t>(i)));
+      t->put(1, Value("W" + std::to_string(i)));
+      t->unlock();
+      ASSERT_TRUE(zeile.commitUnanswered(grund)) << grund;
+    }
+    EXPECT_EQ(a.roundTrips(), vorher) << "the nested units waited for their answers";
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  t->goTo(kSaetze);
+  EXPECT_EQ(trimmed(t->get(1).text()), "W" + std::to_string(kSaetze));
+  const std::string voll = std::to_string(kSaetze) + "/" + std::to_string(kSaetze);
+  ASSERT_EQ(stand(periode_ + "JOURNAL.DBF"), voll);
+  // another session holds the lock of the third record the next unit
+  // appends: the second append of its first nested unit, sent ahead
+  const std::uint32_t besetzt = kSaetze + 3;
+  PgConnection b(settings_);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "JOURNAL", schema);
+  ASSERT_TRUE(tb->rlock(besetzt));
+  for (const bool zuruecknehmen : {false, true}) {
+    SCOPED_TRACE(zuruecknehmen ? "the next unit reads and is taken back" : "the next unit committed");
+    Unit u;
+    journalZeile(*t, "B0");
+    {
+      Unit zeile;
+      journalZeile(*t, "B1");
+      journalZeile(*t, "B2");  // (refused)
+      EXPECT_TRUE(zeile.commitUnanswered(grund)) << grund;
+    }
+    {
+      Unit zeile;
+      if (zuruecknehmen) {
+        // (its read's trip brings the refusal; its savepoint never stood)
+        EXPECT_THROW(t->seek(Value("ZZZ")), table::TableError);
+      } else {
+        EXPECT_TRUE(zeile.commitUnanswered(grund)) << grund;
+      }
+    }
+    grund.clear();
+    EXPECT_FALSE(u.commit(grund)) << "the outermost unit committed without the refused append";
+    EXPECT_NE(grund.find("refused by the server"), std::string::npos) << grund;
+    EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), voll) << "nothing of the spoiled unit stays";
+    EXPECT_TRUE(t->lockList().empty());
+  }
+  tb->runlock(besetzt);
+  {
+    Unit u;
+    journalZeile(*t, "C0");
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kSaetze + 1) + "/" + std::to_string(kSaetze + 1));
 }
 
 // Inside a unit a record append after the unit's first to the table is
