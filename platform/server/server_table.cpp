@@ -2944,8 +2944,16 @@ void ServerTable::lockTogether(int order, std::vector<std::uint32_t> recs) {
     }
   }
   for (std::uint32_t n : recs) {
-    for (std::uint64_t o = 0; o <= orders_.size(); ++o) rc->records.erase((o << 32) | n);
     auto f = std::find_if(fresh.begin(), fresh.end(), [&](const Row& x) { return x.recno == n; });
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) {
+      auto e = rc->records.find((o << 32) | n);
+      if (e == rc->records.end()) continue;
+      // (the record as kept for another order stays when it is as the lock read it)
+      if (o != static_cast<std::uint64_t>(order) && f != fresh.end() && e->second.rec == f->rec &&
+          e->second.memos == f->memos)
+        continue;
+      rc->records.erase(e);
+    }
     if (f != fresh.end()) rc->records[(std::uint64_t(order) << 32) | n] = *f;
   }
 }

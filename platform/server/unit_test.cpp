@@ -1185,6 +1185,77 @@ TEST_F(UnitTest, TheStatementsSentAheadGoWithTheCommitAndARefusedOneCommitsNothi
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "7/7");
 }
 
+// Records locked together in one order (willLockRecords) keep the area's
+// kept reads of another order that hold them, the record being as the
+// lock read it; and inside a unit the lock of a record the area wrote in
+// it goes at the unit's end (the server holds the written record to the
+// commit anyway): given up, it costs no round trip, the next record locked
+// ahead is handed over without one, and another clerk gets the record's
+// lock only after the commit.
+TEST_F(UnitTest, LocksTakenAheadKeepTheReadsOfAnotherOrderAndAWrittenRecordsLockGoesWithTheUnit) {
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  ServerTable::create(a, "ZWEI", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 8, 2}},
+                      {{"ZNAME", "UPPER(NAME)"}, {"ZNUM", "STR(NUM, 8, 2)"}}, nullptr, nullptr, schema);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "ZWEI", schema);
+  std::string grund;
+  {
+    Unit u;
+    const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz"};
+    for (int i = 0; i < 6; ++i) t->appendFilled({{1, Value(namen[i])}, {2, Value(10.0 * (i + 1))}});
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    t->setOrder(1);
+    ASSERT_TRUE(t->seek(Value("ANNA")));  // (Anna to Dora, kept in order 1)
+    t->setOrder(2);
+    t->willLockRecords({1, 2, 3, 4});
+    t->setOrder(1);
+    t->goTo(6);
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("BERT")));
+    EXPECT_EQ(t->recno(), 2u);
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher) << "the locks ahead dropped the kept read of the other order";
+    }
+    {
+      Unit zeile;
+      t->goTo(1);
+      ASSERT_TRUE(t->rlock(1));
+      t->put(2, Value(100.0 + runde));
+      t->flush();
+      ASSERT_TRUE(zeile.commit(grund)) << grund;
+    }
+    const std::uint64_t nachZeile = a.roundTrips();
+    t->unlock();
+    t->goTo(2);
+    ASSERT_TRUE(t->rlock(2));
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), nachZeile) << "the written record's lock given up, the next one taken, in trips";
+    }
+    t->unlock();
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> x = ServerTable::open(b, "ZWEI", schema);
+      EXPECT_FALSE(x->rlock(1)) << "the written record's lock went before the commit";
+      EXPECT_TRUE(x->rlock(5)) << "a record not written is free";
+      x->unlock();
+    });
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> x = ServerTable::open(b, "ZWEI", schema);
+      EXPECT_TRUE(x->rlock(1)) << "the lock stayed after the commit";
+      EXPECT_TRUE(x->rlock(2));
+      x->goTo(1);
+      EXPECT_DOUBLE_EQ(x->get(2).asDouble(), 100.0 + runde);
+      x->unlock();
+    });
+  }
+}
+
 // A nested unit committed unanswered (commitUnanswered) waits for nothing:
 // its savepoint stays or its release goes ahead with its statements, so a
 // run of them costs no round trip of its own (beyond the transaction's
