@@ -68,8 +68,17 @@ struct UnitState {
   int spoiled = 0;
   std::string reason;
   bool snapshot = false;  // the outermost unit is a read snapshot
+  // Set once a nested unit was committed without its answers
+  // (Unit::commitUnanswered): a refusal from then on spoils the outermost
+  // unit, whatever level the thread is in when its answer comes.
+  int answerFloor = 0;
 };
 thread_local UnitState tUnit;
+
+// The level a refused statement spoils: the innermost unit's, or the
+// outermost one's once a nested unit was committed unanswered (the
+// refused statement may be that unit's, and its savepoint is gone).
+int spoilLevel() { return tUnit.answerFloor ? std::min(tUnit.depth, tUnit.answerFloor) : tUnit.depth; }
 
 std::string savepoint(int level) { return "qx_unit" + std::to_string(level); }
 
@@ -520,7 +529,7 @@ void PgConnection::failWith(PGresult* r, const std::string& what) {
   // (inside a unit the server's transaction is aborted with the statement:
   // the unit is spoiled up to its innermost level)
   if (unitLevel_ > 0 && tUnit.depth > 0 && !tUnit.spoiled) {
-    tUnit.spoiled = tUnit.depth;
+    tUnit.spoiled = spoilLevel();
     tUnit.reason = what + ": " + m;
   }
   const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -702,7 +711,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   if (failed || out.size() != statements.size()) failWith(failed, failedWhat);
   if (!refused.empty()) {
     if (unitLevel_ > 0 && tUnit.depth > 0 && !tUnit.spoiled) {
-      tUnit.spoiled = tUnit.depth;
+      tUnit.spoiled = spoilLevel();
       tUnit.reason = refused;
     }
     fail(ErrorKind::Write, refused, what);
@@ -784,6 +793,18 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
   return unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled && prepared_.count(sql) && ahead_.size() < 500;
 }
 
+bool PgConnection::commandAhead(const std::string& sql, const std::string& what) {
+  if (unitLevel_ == 0 || tUnit.spoiled || tUnit.snapshot || ahead_.size() >= 490) return false;
+  endCopy();
+  if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  killTrialStatement(sql);
+  ++statements_;
+  const int sent = PQsendQueryParams(c_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  ahead_.push_back({what, std::nullopt, true, "", true});
+  if (sent != 1) settle();
+  return true;
+}
+
 bool PgConnection::joinAhead() {
   if (unitLevel_ == 0 || unitLevel_ > tUnit.depth || tUnit.spoiled || tUnit.snapshot || ahead_.size() >= 490)
     return false;
@@ -811,6 +832,12 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
   buildIndexesFor(st.sql);
   forgetPresenceFor(st.sql);
   endCopy();
+  // (a nested unit this connection has not entered yet: its savepoints go
+  // ahead of the statement, so that the statement is the unit's without a
+  // round trip of its own)
+  if (unitLevel_ > 0 && unitLevel_ < tUnit.depth && !tUnit.spoiled && !tUnit.snapshot &&
+      (prepared_.count(st.sql) || prepareAhead))
+    joinAhead();
   // (a statement not prepared yet: its preparation goes ahead of it in the
   // same pipeline, no round trip of its own)
   if (prepareAhead && !prepared_.count(st.sql) && unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled &&
@@ -826,7 +853,7 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
     PgResult r = run(st.sql, st.params, what);
     if (r.rows() != 1) {
       if (tUnit.depth && !tUnit.spoiled) {
-        tUnit.spoiled = tUnit.depth;
+        tUnit.spoiled = spoilLevel();
         tUnit.reason = what + ": refused";
       }
       fail(ErrorKind::Write, what + ": refused", what);
@@ -1250,7 +1277,7 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
   } catch (...) {
     if (releases) unreleased_.push_back(release);
     if (tUnit.depth && !tUnit.spoiled) {
-      tUnit.spoiled = tUnit.depth;
+      tUnit.spoiled = spoilLevel();
       tUnit.reason = what + ": refused by the server";
     }
     throw;
@@ -1311,7 +1338,7 @@ void PgConnection::Copy::end(std::optional<std::size_t> rows) {
   PQclear(r);
   if (!all) {
     if (c_.unitLevel_ > 0 && tUnit.depth > 0 && !tUnit.spoiled) {
-      tUnit.spoiled = tUnit.depth;
+      tUnit.spoiled = spoilLevel();
       tUnit.reason = what_ + ": refused by the server";
     }
     fail(ErrorKind::Write, what_ + ": refused by the server", what_);
@@ -1743,6 +1770,15 @@ void rollBack(int level) {
     }
     const std::string sql = level == 1 ? std::string("ROLLBACK")
                                        : "ROLLBACK TO SAVEPOINT " + savepoint(level) + "; RELEASE SAVEPOINT " + savepoint(level);
+    // (what a nested unit committed unanswered sent is answered first: a
+    // refusal of it spoils the outermost unit, which this rollback to a
+    // savepoint would otherwise leave standing without it)
+    if (level > 1 && tUnit.answerFloor && tUnit.answerFloor < level) {
+      try {
+        c->settle();
+      } catch (const std::exception&) {
+      }
+    }
     c->dropAhead();
     PQclear(PQexec(c->raw(), sql.c_str()));
     c->releaseUnreleased();
@@ -1763,6 +1799,7 @@ Unit::~Unit() {
   if (done_) return;
   rollBack(level_);
   tUnit.depth = level_ - 1;
+  if (level_ == 1) tUnit.answerFloor = 0;
 }
 
 bool Unit::active() { return tUnit.depth > 0; }
@@ -1783,12 +1820,20 @@ Snapshot::~Snapshot() {
 
 bool Snapshot::active() { return tUnit.depth > 0 && tUnit.snapshot; }
 
+bool Unit::commitUnanswered(std::string& reason) {
+  unanswered_ = true;
+  return commit(reason);
+}
+
 bool Unit::commit(std::string& reason) {
   if (done_) return true;
   done_ = true;
   struct Over {
     int level;
-    ~Over() { tUnit.depth = level - 1; }
+    ~Over() {
+      tUnit.depth = level - 1;
+      if (level == 1) tUnit.answerFloor = 0;
+    }
   } over{level_};
   if (!tUnit.spoiled) flushQueuedRows(reason);
   // (the outermost: the indexes put off are built before the commit, sent
@@ -1819,7 +1864,14 @@ bool Unit::commit(std::string& reason) {
         // (what was queued or sent ahead in it is answered first, as the
         // release's trip would answer it)
         if (level_ == 2 && !c->rowsQueued() && c->keepSavepoint()) {
-          c->settle();
+          if (unanswered_) tUnit.answerFloor = 1;
+          else c->settle();
+          c->leftUnit(level_ - 1, true);
+          continue;
+        }
+        // (unanswered: the release sent ahead, with what was sent in it)
+        if (unanswered_ && !c->rowsQueued() && c->commandAhead("RELEASE SAVEPOINT " + savepoint(level_), "COMMIT")) {
+          tUnit.answerFloor = 1;
           c->leftUnit(level_ - 1, true);
           continue;
         }

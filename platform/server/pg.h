@@ -160,6 +160,10 @@ class PgConnection {
   // them are the unit's (true at once where it is in the unit).  False
   // where it cannot (no transaction, a spoiled unit, too much ahead).
   bool joinAhead();
+  // A command (no parameters, no rows: a savepoint's release) sent ahead
+  // inside the unit, its answer taken at the next round trip; false when
+  // it cannot go so (then nothing was sent).
+  bool commandAhead(const std::string& sql, const std::string& what);
   // (for Unit, after a rollback: the locks that statements sent ahead
   // were to give up and did not, refused or not run, are given up, as
   // their senders hold them no more)
@@ -449,6 +453,13 @@ class PgConnection {
     std::vector<std::pair<std::uint32_t, const void*>> heldRecords;
     std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
     std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
+    // records written with a key changed and their mark as it was, in
+    // turn: the number and the new key of every order (1.. at 0..)
+    struct KeyMove {
+      std::uint32_t recno = 0;
+      std::vector<std::string> keys;
+    };
+    std::vector<KeyMove> keyMoves;
     // Keys known to begin no record's key of an order (its number as the
     // first byte, then the key's bytes; see ServerTable::willLookUp).
     std::set<std::string> absent;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 #include "platform/table/indexkey.h"
 
 namespace qx::server {
+
 
 using table::ErrorKind;
 using table::fail;
@@ -923,6 +925,30 @@ ServerTable::ReadCache* ServerTable::readCache() {
     cache_.transaction = c_.transactionNumber();
     cache_.moved = n->moved;
     cache_.touched = n->touched.size();
+    cache_.keyMoves = n->keyMoves.size();
+  }
+  // (a record moved in an order: the reads that hold it go, and those
+  // whose span its new place lies in; a read of unknown span goes too)
+  for (; cache_.keyMoves < n->keyMoves.size(); ++cache_.keyMoves) {
+    const PgConnection::TableNote::KeyMove& m = n->keyMoves[cache_.keyMoves];
+    for (auto it = cache_.reads.begin(); it != cache_.reads.end();) {
+      bool drop = std::any_of(it->second.begin(), it->second.end(), [&m](const Row& row) { return row.recno == m.recno; });
+      if (!drop) {
+        const auto sp = cache_.spans.find(it->first);
+        drop = sp == cache_.spans.end() ||
+               (!sp->second.numbers &&
+                (sp->second.order < 1 || static_cast<std::size_t>(sp->second.order) > m.keys.size() ||
+                 sp->second.holds(m.keys[static_cast<std::size_t>(sp->second.order - 1)], m.recno)));
+      }
+      if (drop) {
+        cache_.rows -= it->second.size();
+        cache_.spans.erase(it->first);
+        it = cache_.reads.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) cache_.records.erase((o << 32) | m.recno);
   }
   for (; cache_.touched < n->touched.size(); ++cache_.touched) {
     const std::uint32_t r = n->touched[cache_.touched];
@@ -958,7 +984,8 @@ std::string ServerTable::cacheKey(const std::string& whereAndOrder, const std::v
   return k;
 }
 
-std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params) {
+std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params,
+                                                const Span* span) {
   std::string key;
   if (ReadCache* rc = readCache()) {
     key = cacheKey(whereAndOrder, params);
@@ -967,7 +994,7 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
   ++reads_;
   const PgStatement st = unitRead(whereAndOrder, params);
   PgResult r = c_.run(st.sql, st.params, what("READ"), true);
-  return rowsRead(r, key.empty() ? cacheKey(whereAndOrder, params) : key);
+  return rowsRead(r, key.empty() ? cacheKey(whereAndOrder, params) : key, span);
 }
 
 // Binary results: the record number as 4 bytes, the mark as one, the key
@@ -985,10 +1012,10 @@ PgStatement ServerTable::unitRead(const std::string& whereAndOrder, const std::v
   return st;
 }
 
-std::vector<ServerTable::Row> ServerTable::rowsRead(const PgResult& r, const std::string& key) {
+std::vector<ServerTable::Row> ServerTable::rowsRead(const PgResult& r, const std::string& key, const Span* span) {
   std::vector<Row> rows = rowsOf(r, 0);
   countFrom(r);
-  keep(key, rows);
+  keep(key, rows, span);
   return rows;
 }
 
@@ -1058,7 +1085,8 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
     c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
                     if (order > orderCount() || c_.transactionNumber() != transaction) return;
                     OrderFor then(ctl_, order);
-                    keepSeek(k, rowsRead(r, ck));
+                    const Span span = seekSpan(k);
+                    keepSeek(k, rowsRead(r, ck, &span));
                   }});
   }
 }
@@ -1282,7 +1310,7 @@ bool ServerTable::rowsAllBy(const std::string& writer, std::uint32_t rows) {
   return r.rows() == 1 && r.get(0, 0) == "t";
 }
 
-void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
+void ServerTable::keep(const std::string& key, const std::vector<Row>& rows, const Span* span) {
   ReadCache* rc = readCache();
   if (!rc) return;
   const bool snapshot = Snapshot::active();
@@ -1291,7 +1319,40 @@ void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
   if (rows.size() > static_cast<std::size_t>(kWindow) && !snapshot) return;
   rc->rows += rows.size();
   for (const Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = row;
-  if (rows.size() <= static_cast<std::size_t>(kWindow)) rc->reads.emplace(key, rows);
+  if (rows.size() > static_cast<std::size_t>(kWindow) || !rc->reads.emplace(key, rows).second) return;
+  if (!span) {
+    rc->spans.erase(key);
+    return;
+  }
+  // (a read that got all it asked for ends at its last row)
+  Span s = *span;
+  if (!s.numbers && s.limit && rows.size() >= s.limit) {
+    if (s.forward) {
+      s.hi = true;
+      s.hiKey = rows.back().key;
+      s.hiRec = rows.back().recno;
+    } else {
+      s.lo = true;
+      s.loKey = rows.back().key;
+      s.loRec = rows.back().recno;
+    }
+  }
+  rc->spans[key] = std::move(s);
+}
+
+bool ServerTable::Span::holds(const std::string& k, std::int64_t r) const {
+  if (lo && (k < loKey || (k == loKey && r < loRec))) return false;
+  if (hi && (hiKey < k || (k == hiKey && hiRec < r))) return false;
+  return true;
+}
+
+// A seek's read holds every record from its key on (its record number
+// from 0: every record of the key), up to its last row.
+ServerTable::Span ServerTable::seekSpan(const std::string& k) const {
+  Span s = keySpan(ctl_, kSeekWindow, true);
+  s.lo = true;
+  s.loKey = k;
+  return s;
 }
 
 // The rows of a result whose columns from `from` on are selectList()'s.
@@ -1394,6 +1455,11 @@ void ServerTable::changingTo(const std::vector<PgParam>& v, std::size_t from) {
   if (n) absent.swap(n->absent);
   changing();
   if (absent.empty()) return;
+  absentBesides(absent, v, from);
+  n->absent.swap(absent);
+}
+
+void ServerTable::absentBesides(std::set<std::string>& absent, const std::vector<PgParam>& v, std::size_t from) const {
   for (int i = 1; i <= orderCount(); ++i) {
     const std::size_t at = from + keyParam(i);
     const std::optional<std::string>* k = at < v.size() ? &v[at].value : nullptr;
@@ -1402,7 +1468,32 @@ void ServerTable::changingTo(const std::vector<PgParam>& v, std::size_t from) {
       if (!k || !*k || (*k)->compare(0, it->size() - 1, *it, 1) == 0) it = absent.erase(it);
       else ++it;
   }
-  n->absent.swap(absent);
+}
+
+// A record moved in an order keeps every kept read valid that neither
+// holds it nor spans its new place: such a read holds exactly what it
+// would hold if read again now (the record was not among its rows before,
+// and is not now).  The reads are brought up to date by each area when it
+// next looks at them (readCache), as for touched records.  The first
+// window of the table's opens goes (it keeps no span).
+void ServerTable::movedTo(std::uint32_t r, const std::vector<PgParam>& v) {
+  PgConnection::TableNote* n = c_.note(qname_);
+  PgConnection::TableNote::KeyMove m{r, {}};
+  for (int i = 1; n && i <= orderCount(); ++i) {
+    const PgParam& k = v[keyParam(i)];
+    if (!k.value) n = nullptr;
+    else m.keys.push_back(*k.value);
+  }
+  if (!n) {
+    changingTo(v);
+    return;
+  }
+  c_.changed(qname_);
+  absentBesides(n->absent, v, 0);
+  n->changing = true;
+  ++n->writes;
+  n->keyMoves.push_back(std::move(m));
+  n->openRead.reset();
 }
 
 void ServerTable::touching(std::uint32_t r) {
@@ -1417,12 +1508,14 @@ void ServerTable::touching(std::uint32_t r) {
 }
 
 void ServerTable::wrote(const std::vector<PgParam>& params) {
-  bool kept = takenRecno_ == recno_ && takenRec_.size() == buf_.size() && takenRec_[0] == buf_[0];
+  const bool mark = takenRecno_ == recno_ && takenRec_.size() == buf_.size() && takenRec_[0] == buf_[0];
+  bool kept = mark;
   for (int i = 1; kept && i <= static_cast<int>(orders_.size()); ++i) {
     const PgParam& k = params[keyParam(i)];
     kept = k.value && keyOn(orders_[static_cast<std::size_t>(i - 1)], takenRec_.data(), takenMemos_) == *k.value;
   }
   if (kept) touching(recno_);
+  else if (mark) movedTo(recno_, params);
   else changingTo(params);
 }
 
@@ -1432,7 +1525,8 @@ void ServerTable::load() const {
   self->pending_ = false;
   if (self->takeOwnRow(recno_)) return;
   if (self->takeKeptRecord(recno_)) return;
-  auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}});
+  const Span byNumber = numberSpan();
+  auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}}, &byNumber);
   if (rows.empty())
     self->goEof();
   else
@@ -1552,8 +1646,9 @@ bool ServerTable::toFirst() {
   }
   if (const std::optional<bool> had = takeWalk(deleted)) return *had;
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
-  const bool had =
-      takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}), true);
+  const Span span = ctl_ ? keySpan(ctl_, kWindow, true) : numberSpan();
+  const bool had = takeWindow(
+      fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}, &span), true);
   // (the note there once the read has brought the connection into the unit)
   if (!withBlocks_ && (n = c_.note(qname_))) {
     OpenRead o{c_.transactionNumber(), n->moved, n->touched.size(), ctl_, deleted, {}};
@@ -1615,8 +1710,9 @@ bool ServerTable::toLast() {
   ahead_.clear();
   refills_ = 0;
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + " DESC, qx_recno DESC" : "qx_recno DESC";
-  return takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}),
-                    false);
+  const Span span = ctl_ ? keySpan(ctl_, kWindow, false) : numberSpan();
+  return takeWindow(
+      fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}, &span), false);
 }
 
 std::pair<std::string, std::vector<PgParam>> ServerTable::stepRead(bool forward, const std::string& key,
@@ -1660,8 +1756,19 @@ bool ServerTable::step(bool forward) {
   ++refills_;
   ahead_.clear();
   const auto [where, params] = stepRead(forward, key_, recno_, window);
+  // (the records after the current one in the walk's direction)
+  Span span = ctl_ ? keySpan(ctl_, static_cast<std::size_t>(window), forward) : numberSpan();
+  if (ctl_ && forward) {
+    span.lo = true;
+    span.loKey = key_;
+    span.loRec = std::int64_t{recno_} + 1;
+  } else if (ctl_) {
+    span.hi = true;
+    span.hiKey = key_;
+    span.hiRec = std::int64_t{recno_} - 1;
+  }
   std::vector<Row> rows;
-  if (!takeNextWindow(where, params, rows)) rows = fetch(where, params);
+  if (!takeNextWindow(where, params, rows)) rows = fetch(where, params, &span);
   const bool whole = rows.size() == static_cast<std::size_t>(window);
   const bool had = takeWindow(std::move(rows), forward);
   if (had && whole && refills_ >= 2 && !withBlocks_ && Unit::active()) {
@@ -1762,7 +1869,8 @@ void ServerTable::goTo(std::uint32_t n) {
   // lock keeps it as written until the unit ends.
   if (takeOwnRow(n)) return;
   if (takeKeptRecord(n)) return;
-  auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
+  const Span byNumber = numberSpan();
+  auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}}, &byNumber);
   if (rows.empty())
     goEof();
   else
@@ -1846,8 +1954,12 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   }
   if (last) {
     std::string hi = k + std::string(static_cast<std::size_t>(o.keySize) - k.size(), '\xFF');
+    Span span = keySpan(ctl_, 1, false);
+    span.hi = true;
+    span.hiKey = hi;
+    span.hiRec = std::numeric_limits<std::int64_t>::max();
     auto rows = fetch(col + " <= $1::bytea" + visibleCond() + " ORDER BY " + col + " DESC, qx_recno DESC LIMIT 1",
-                      {{hi, true}});
+                      {{hi, true}}, &span);
     if (!rows.empty() && rows.front().key.compare(0, k.size(), k) == 0) {
       take(std::move(rows.front()));
       found_ = true;
@@ -1858,7 +1970,8 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   if (c_.hintsQueued() && c_.hinted(this, cacheKey(seekWhere(), {{k, true}}))) c_.sendHinted();
   std::vector<Row> rows;
   if (!keptSeek(k, rows)) {
-    rows = fetch(seekWhere(), {{k, true}});
+    const Span span = seekSpan(k);
+    rows = fetch(seekWhere(), {{k, true}}, &span);
     // (kept, the read answers the unit's later seeks of keys it covers)
     keepSeek(k, rows);
   }
@@ -2490,12 +2603,15 @@ PgConnection::QueuedRows* ServerTable::writeQueue() {
 void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
   std::vector<PgParam> v = valueParams();
   std::vector<bool> changed = changedValues(v);
-  // (as wrote: the kept reads of the record go, all of them when it moved
-  // in an order or changed its mark)
-  bool moved = changed.empty() || changed[0];
-  for (int i = 1; !moved && i <= static_cast<int>(orders_.size()); ++i) moved = changed[keyParam(i)];
-  if (moved) changingTo(v);
+  // (as wrote: the kept reads of the record go, and those its new place
+  // lies in when it moved in an order; all of them when its mark changed)
+  bool moved = false;
+  for (int i = 1; !changed.empty() && !moved && i <= static_cast<int>(orders_.size()); ++i) moved = changed[keyParam(i)];
+  if (changed.empty() || changed[0]) changingTo(v);
+  else if (moved) movedTo(recno_, v);
   else touching(recno_);
+  // (a record written as it was is not written, and holds no row lock)
+  if (changed.empty() || std::find(changed.begin(), changed.end(), true) != changed.end()) wroteInUnit(recno_);
   q.write(recno_, v, std::move(changed));
   written(v);
   keepSent();
@@ -2807,10 +2923,14 @@ void ServerTable::lockTogether(int order, std::vector<std::uint32_t> recs) {
   const std::string prefix = std::to_string(order) + '\n';
   for (auto it = rc->reads.begin(); it != rc->reads.end();) {
     bool drop = false;
+    const bool sameOrder = it->first.compare(0, prefix.size(), prefix) == 0;
     for (Row& row : it->second) {
       auto f = std::find_if(fresh.begin(), fresh.end(), [&](const Row& x) { return x.recno == row.recno; });
       if (std::find(recs.begin(), recs.end(), row.recno) == recs.end()) continue;
-      if (it->first.compare(0, prefix.size(), prefix) != 0 || f == fresh.end() || f->key != row.key || f->rec[0] != row.rec[0]) {
+      // (a read of another order keeps a row whose record is as the lock
+      // read it: its key there is the same too)
+      if (!sameOrder && f != fresh.end() && f->rec == row.rec && f->memos == row.memos) continue;
+      if (!sameOrder || f == fresh.end() || f->key != row.key || f->rec[0] != row.rec[0]) {
         drop = true;
         break;
       }
@@ -2824,8 +2944,16 @@ void ServerTable::lockTogether(int order, std::vector<std::uint32_t> recs) {
     }
   }
   for (std::uint32_t n : recs) {
-    for (std::uint64_t o = 0; o <= orders_.size(); ++o) rc->records.erase((o << 32) | n);
     auto f = std::find_if(fresh.begin(), fresh.end(), [&](const Row& x) { return x.recno == n; });
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) {
+      auto e = rc->records.find((o << 32) | n);
+      if (e == rc->records.end()) continue;
+      // (the record as kept for another order stays when it is as the lock read it)
+      if (o != static_cast<std::uint64_t>(order) && f != fresh.end() && e->second.rec == f->rec &&
+          e->second.memos == f->memos)
+        continue;
+      rc->records.erase(e);
+    }
     if (f != fresh.end()) rc->records[(std::uint64_t(order) << 32) | n] = *f;
   }
 }
@@ -3135,7 +3263,36 @@ void ServerTable::releaseLocks() {
       return;
     }
   }
+  if (releaseAfterUnit()) return;
   releaseNow();
+}
+
+// Inside a unit, records this area wrote in the unit's transaction stay
+// locked to its commit whatever their advisory locks (the server's row
+// lock holds them): when every lock the area gives up is of such a record,
+// they (and the area's shared table lock) are given up with those taken
+// ahead at the unit's end, without a trip of their own, and noted as the
+// transaction's, as a releasing write hands them over (so the area locks
+// one again without a trip).
+bool ServerTable::releaseAfterUnit() {
+  PgConnection::TableNote* n = Unit::active() && !Snapshot::active() && !tableLock_ ? c_.note(qname_) : nullptr;
+  if (!n || locks_.empty() || wroteTransaction_ != c_.transactionNumber()) return false;
+  for (std::uint32_t r : locks_)
+    if (!wroteInUnit_.count(r)) return false;
+  c_.releaseAtUnitEnd({lockKey_, locks_, sharedLock_});
+  if (sharedLock_) n->sharedHeld = true;
+  handedToTransaction(locks_);
+  locksGone();
+  return true;
+}
+
+void ServerTable::wroteInUnit(std::uint32_t r) {
+  if (!Unit::active() || Snapshot::active()) return;
+  if (wroteTransaction_ != c_.transactionNumber()) {
+    wroteInUnit_.clear();
+    wroteTransaction_ = c_.transactionNumber();
+  }
+  if (wroteInUnit_.size() < kCachedRows) wroteInUnit_.insert(r);
 }
 
 void ServerTable::releaseNow() {

@@ -352,9 +352,42 @@ class ServerTable : public RecordCursor {
 
   std::string selectList() const;
   PgStatement readStatement(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
-  std::vector<Row> fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params);
   // The rows of a result whose columns from `from` on are selectList()'s.
   std::vector<Row> rowsOf(const PgResult& r, int from) const;
+  // The records a kept read holds, by what it asked for: every record of
+  // the table whose (key, record number) in `order` lies between the
+  // bounds (lo and hi: from and up to the pair given, inclusive; none: no
+  // bound that side), or, for a read by record numbers or in record order,
+  // the records it holds and no others (`numbers`).  Made when the read is
+  // asked for (limit: the rows it asked for at most, forward: in which
+  // direction) and closed by its rows when it got as many as it asked for
+  // (the last of them is then the bound on the far side).
+  struct Span {
+    int order = 0;
+    bool numbers = false;
+    bool lo = false, hi = false;
+    std::string loKey, hiKey;
+    std::int64_t loRec = 0, hiRec = 0;
+    std::size_t limit = 0;
+    bool forward = true;
+    // Does a record of key k (in `order`) and number r lie inside?
+    bool holds(const std::string& k, std::int64_t r) const;
+  };
+  static Span keySpan(int order, std::size_t limit, bool forward) {
+    Span s;
+    s.order = order;
+    s.limit = limit;
+    s.forward = forward;
+    return s;
+  }
+  static Span numberSpan() {
+    Span s;
+    s.numbers = true;
+    return s;
+  }
+  // (span: what the read covers, when the caller knows it; see Span)
+  std::vector<Row> fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params,
+                         const Span* span = nullptr);
   // The reads kept inside a unit (see readCache in the source): each
   // read's rows by its statement, and the records among them.
   struct ReadCache {
@@ -373,6 +406,10 @@ class ServerTable : public RecordCursor {
     // (by seekPrefix() and the key sought: the one below a key is found
     // by the map's order)
     std::map<std::string, Seek> seeks;
+    // What a read covers, by its key in reads (see Span): a read without
+    // one goes when any record of the table moves in an order.
+    std::unordered_map<std::string, Span> spans;
+    std::size_t keyMoves = 0;  // the note's key moves it has applied
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
   // The records willRead was told of beyond what is kept at most, in the
@@ -397,7 +434,7 @@ class ServerTable : public RecordCursor {
   // A read's statement (inside a unit with the record count) and its
   // result taken: the count noted, the rows kept under the read's key.
   PgStatement unitRead(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
-  std::vector<Row> rowsRead(const PgResult& r, const std::string& key);
+  std::vector<Row> rowsRead(const PgResult& r, const std::string& key, const Span* span = nullptr);
   static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
   static constexpr std::size_t kSnapshotRows = 65536;  // at most, per area and read snapshot
   // The order and DELETED setting a kept seek is found by.
@@ -419,7 +456,9 @@ class ServerTable : public RecordCursor {
   // nullptr.
   ReadCache* readCache();
   std::string cacheKey(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
-  void keep(const std::string& key, const std::vector<Row>& rows);
+  void keep(const std::string& key, const std::vector<Row>& rows, const Span* span = nullptr);
+  // The span of a seek's read of key bytes k in the controlling order.
+  Span seekSpan(const std::string& k) const;
   // This connection changes the table so that any kept read may be wrong
   // (an append, a record moved in an order, a table lock...): inside a
   // unit every area's kept reads of it go.
@@ -428,6 +467,9 @@ class ServerTable : public RecordCursor {
   // append, or a write moving it in an order; valueParams' from v[from]
   // on): the keys known absent that begin its keys go, the others stay.
   void changingTo(const std::vector<PgParam>& v, std::size_t from = 0);
+  // The keys known absent (see willLookUp) left when a record of these
+  // values is written: those its keys begin go.
+  void absentBesides(std::set<std::string>& absent, const std::vector<PgParam>& v, std::size_t from) const;
   // Is key k of the controlling order known absent (see willLookUp)?  A
   // look-up of it still queued is sent first.
   bool knownAbsent(const std::string& k);
@@ -438,9 +480,15 @@ class ServerTable : public RecordCursor {
   // This connection locks or writes record r (its keys and mark as they
   // were): the kept reads that hold it go.
   void touching(std::uint32_t r);
+  // This connection writes record r with its mark as it was and a key of
+  // an order changed (valueParams' v): inside a unit every area's kept
+  // reads that hold the record, or whose span its new place lies in, go,
+  // and the others stay (see readCache); changingTo where that cannot be
+  // told.
+  void movedTo(std::uint32_t r, const std::vector<PgParam>& v);
   // After a write with these parameters (valueParams' first): touching
-  // when the record's keys and mark are those it was taken with, else
-  // changing.
+  // when the record's keys and mark are those it was taken with, movedTo
+  // when only a key changed, else changingTo.
   void wrote(const std::vector<PgParam>& params);
   // The record as the server holds it now is the buffer (see wrote).
   void taken();
@@ -507,6 +555,13 @@ class ServerTable : public RecordCursor {
   // Gives up every record lock of the area and its shared table lock.
   void releaseLocks();
   void releaseNow();  // (the same, every one of them at once)
+  // (inside a unit, the locks of records the area wrote in it: given up
+  // at the unit's end; false when they are not all such records)
+  bool releaseAfterUnit();
+  // Record r written through this area in the unit's transaction (queued).
+  void wroteInUnit(std::uint32_t r);
+  std::set<std::uint32_t> wroteInUnit_;
+  std::uint64_t wroteTransaction_ = 0;
   // The area holds no record lock and no shared table lock any more.
   void locksGone();
   // Takes back the locks a failed releasing write gave up (see unlock()).

@@ -44,6 +44,14 @@ class Unit {
   // order they began); false with the reason when a commit failed or the
   // unit was spoiled, and then nothing of it stays.
   bool commit(std::string& reason);
+  // The same without waiting for the answers to what the unit sent ahead
+  // (a nested unit's savepoint kept or its release sent ahead too): the
+  // caller accepts that should the server refuse any of it, the outermost
+  // unit is spoiled and commits nothing (the refusal is told at its commit),
+  // instead of this unit alone being refused now.  From then on any refusal
+  // in the outermost unit spoils it whole.  The outermost unit commits as
+  // commit() does.
+  bool commitUnanswered(std::string& reason);
   // Is the calling thread inside a unit?
   static bool active();
   // Has the server refused a statement of the calling thread's unit (so
@@ -53,6 +61,7 @@ class Unit {
  private:
   int level_ = 0;
   bool done_ = false;
+  bool unanswered_ = false;
 };
 
 // A read snapshot on the database server: every statement the calling

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -592,8 +594,8 @@ TEST_F(UnitTest, AUnitsCountComesWithItsReadsAndWithTheCreationLock) {
 
 // Inside a unit a record locked or written in place drops only the kept
 // reads that hold it, for every area of the table on the connection; a
-// write that moves a record in an order drops them all: a kept read never
-// lacks the unit's own changes.
+// write that moves a record in an order drops those too and those its new
+// place lies in: a kept read never lacks the unit's own changes.
 TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
   achtNamen();
   const std::string schema = schemaOf(firma_ + "X.DBF");
@@ -630,7 +632,8 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
     aendern(*t2, 8, 2, Value(80.0));
     ASSERT_TRUE(t->seek(Value("HANS")));
     EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 80);
-    // Bert renamed Gustav lands between Gerd and Hans: every kept read goes
+    // Bert renamed Gustav lands between Gerd and Hans: the kept read from
+    // Gerd, which spans that place, goes
     ASSERT_TRUE(t->seek(Value("GERD")));
     aendern(*t, 2, 1, Value("Gustav"));
     ASSERT_TRUE(t->seek(Value("GERD")));
@@ -641,6 +644,119 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
+}
+
+// A record the unit moves in an order (a key changed, its mark as it was)
+// drops the kept reads that hold it or whose span its new place lies in,
+// in every area of the table, and no others: after each move of a series
+// (into the span of a kept seek, out of one, past the end, onto a key
+// another record has, by a write sent ahead and by one queued), the seeks
+// and walks of both areas of the connection find exactly the records the
+// table holds in that order, and the reads of spans the move did not reach
+// cost no round trip.
+TEST_F(UnitTest, ARecordMovedInAnOrderKeepsTheKeptReadsOfTheOtherRecords) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> t2 = ServerTable::open(a, "POSTEN", schema);
+  // the table as the order has it: (key, record number)
+  std::set<std::pair<std::string, std::uint32_t>> ordnung;
+  std::map<std::uint32_t, std::string> namen;
+  auto schluessel = [](std::string n) {
+    for (char& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return n + std::string(10 - n.size(), ' ');
+  };
+  {
+    const char* anfang[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      namen[i + 1] = anfang[i];
+      ordnung.insert({schluessel(anfang[i]), i + 1});
+    }
+  }
+  // (sent ahead: the releasing write; queued: a flush before the unlock)
+  auto umbenennen = [&](ServerTable& x, std::uint32_t n, const std::string& name, bool vorab) {
+    x.goTo(n);
+    ASSERT_TRUE(x.rlock(n));
+    x.put(1, Value(name));
+    if (!vorab) x.flush();
+    x.unlock();
+    ordnung.erase({schluessel(namen[n]), n});
+    namen[n] = name;
+    ordnung.insert({schluessel(name), n});
+  };
+  // Each key sought softly in either area and walked three records on,
+  // against the order's records from the first key not below it.
+  const char* proben[] = {"A", "AARON", "ANNA", "B", "BERTA", "CORA", "DORA", "E", "FRITZ", "GERD", "GERT", "H", "HUGO", "Z"};
+  auto pruefen = [&](const std::string& wann) {
+    for (ServerTable* x : {t.get(), t2.get()})
+      for (const char* p : proben) {
+        SCOPED_TRACE(wann + ", " + p + (x == t.get() ? " (t)" : " (t2)"));
+        std::string k = p;
+        auto soll = ordnung.lower_bound({k, 0});
+        const bool gefunden = x->seek(Value(p), true);
+        EXPECT_EQ(gefunden, soll != ordnung.end() && soll->first.compare(0, k.size(), k) == 0);
+        for (int i = 0; i < 4; ++i, ++soll) {
+          if (soll == ordnung.end()) {
+            EXPECT_TRUE(x->eof());
+            break;
+          }
+          ASSERT_FALSE(x->eof());
+          EXPECT_EQ(x->recno(), soll->second);
+          EXPECT_EQ(trimmed(x->get(1).text()), namen[soll->second]);
+          x->skip(1);
+        }
+      }
+  };
+  {
+    Unit u;
+    umbenennen(*t, 4, "Dora", true);  // (the statements prepared once)
+    umbenennen(*t, 4, "Dora", false);
+    // (each area away from the top first: an open stands there with the
+    // first rows ahead, which would answer these seeks without a read)
+    t->goTo(8);
+    t2->goTo(8);
+    ASSERT_TRUE(t->seek(Value("GERD")));   // (Gerd and Hans: to the end)
+    ASSERT_TRUE(t2->seek(Value("EMIL")));  // (Emil to Hans)
+    ASSERT_TRUE(t->seek(Value("ANNA")));   // (Anna to Dora)
+    // Bert, in the kept read from Anna, moves before Anna: that read goes,
+    // those from Emil and Gerd stay, in both areas
+    umbenennen(*t, 2, "Aaron", true);
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("GERD")));
+    EXPECT_EQ(t->recno(), 7u);
+    ASSERT_TRUE(t2->seek(Value("EMIL")));
+    EXPECT_EQ(t2->recno(), 5u);
+    EXPECT_EQ(a.roundTrips(), vorher) << "the kept reads the move did not reach answered";
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    EXPECT_EQ(t->recno(), 1u);
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "the read that held the record was made again";
+    pruefen("Bert to Aaron");
+    struct Zug {
+      std::uint32_t satz;
+      const char* name;
+      bool vorab;
+    };
+    const Zug zuege[] = {{1, "Zora", false}, {5, "Berta", true}, {8, "Cora", false}, {3, "Hugo", true},
+                         {6, "A", false},    {7, "Gert", true},  {1, "Anna", true},  {4, "Zz", false}};
+    for (const Zug& z : zuege) {
+      umbenennen(z.satz % 2 ? *t : *t2, z.satz, z.name, z.vorab);
+      pruefen(std::to_string(z.satz) + " to " + z.name);
+    }
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  // and the table on the server is the one the checks expected
+  elsewhere([&] {
+    PgConnection b(settings_);
+    std::unique_ptr<ServerTable> x = ServerTable::open(b, "POSTEN", schema);
+    auto soll = ordnung.begin();
+    for (x->goTop(); !x->eof(); x->skip(1), ++soll) {
+      ASSERT_NE(soll, ordnung.end());
+      EXPECT_EQ(x->recno(), soll->second);
+    }
+    EXPECT_EQ(soll, ordnung.end());
+  });
 }
 
 // Inside a unit a seek's kept read answers later seeks of the keys it
@@ -1067,6 +1183,160 @@ TEST_F(UnitTest, TheStatementsSentAheadGoWithTheCommitAndARefusedOneCommitsNothi
   tb->unlock();
   ASSERT_TRUE(einheit({"neu"}, grund)) << grund;
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "7/7");
+}
+
+// Records locked together in one order (willLockRecords) keep the area's
+// kept reads of another order that hold them, the record being as the
+// lock read it; and inside a unit the lock of a record the area wrote in
+// it goes at the unit's end (the server holds the written record to the
+// commit anyway): given up, it costs no round trip, the next record locked
+// ahead is handed over without one, and another clerk gets the record's
+// lock only after the commit.
+TEST_F(UnitTest, LocksTakenAheadKeepTheReadsOfAnotherOrderAndAWrittenRecordsLockGoesWithTheUnit) {
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  ServerTable::create(a, "ZWEI", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 8, 2}},
+                      {{"ZNAME", "UPPER(NAME)"}, {"ZNUM", "STR(NUM, 8, 2)"}}, nullptr, nullptr, schema);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "ZWEI", schema);
+  std::string grund;
+  {
+    Unit u;
+    const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz"};
+    for (int i = 0; i < 6; ++i) t->appendFilled({{1, Value(namen[i])}, {2, Value(10.0 * (i + 1))}});
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    t->setOrder(1);
+    ASSERT_TRUE(t->seek(Value("ANNA")));  // (Anna to Dora, kept in order 1)
+    t->setOrder(2);
+    t->willLockRecords({1, 2, 3, 4});
+    t->setOrder(1);
+    t->goTo(6);
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("BERT")));
+    EXPECT_EQ(t->recno(), 2u);
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher) << "the locks ahead dropped the kept read of the other order";
+    }
+    {
+      Unit zeile;
+      t->goTo(1);
+      ASSERT_TRUE(t->rlock(1));
+      t->put(2, Value(100.0 + runde));
+      t->flush();
+      ASSERT_TRUE(zeile.commit(grund)) << grund;
+    }
+    const std::uint64_t nachZeile = a.roundTrips();
+    t->unlock();
+    t->goTo(2);
+    ASSERT_TRUE(t->rlock(2));
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), nachZeile) << "the written record's lock given up, the next one taken, in trips";
+    }
+    t->unlock();
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> x = ServerTable::open(b, "ZWEI", schema);
+      EXPECT_FALSE(x->rlock(1)) << "the written record's lock went before the commit";
+      EXPECT_TRUE(x->rlock(5)) << "a record not written is free";
+      x->unlock();
+    });
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> x = ServerTable::open(b, "ZWEI", schema);
+      EXPECT_TRUE(x->rlock(1)) << "the lock stayed after the commit";
+      EXPECT_TRUE(x->rlock(2));
+      x->goTo(1);
+      EXPECT_DOUBLE_EQ(x->get(2).asDouble(), 100.0 + runde);
+      x->unlock();
+    });
+  }
+}
+
+// A nested unit committed unanswered (commitUnanswered) waits for nothing:
+// its savepoint stays or its release goes ahead with its statements, so a
+// run of them costs no round trip of its own (beyond the transaction's
+// kept savepoints too).  A refusal of what one of them sent then spoils
+// the outermost unit, which commits nothing, whether the refusal comes at
+// the commit or when a later nested unit is taken back (whose rollback to
+// its savepoint would otherwise leave the outermost standing without the
+// refused unit's rows, though that unit was told it was committed).
+TEST_F(UnitTest, NestedUnitsCommittedUnansweredCostNoTripAndARefusalSpoilsTheOutermost) {
+  const std::string schema = schemaOf(periode_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
+  constexpr int kSaetze = PgConnection::kKeptSavepoints + 10;
+  std::string grund;
+  {
+    Unit u;
+    for (int i = 1; i <= kSaetze; ++i) journalZeile(*t, "A" + std::to_string(i));
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  // each record rewritten in a nested unit of its own, the locks taken together
+  {
+    Unit u;
+    std::vector<std::uint32_t> alle;
+    for (int i = 1; i <= kSaetze; ++i) alle.push_back(static_cast<std::uint32_t>(i));
+    t->willRead(alle);
+    t->willLockRecords(alle);
+    std::uint64_t vorher = a.roundTrips();
+    for (int i = 1; i <= kSaetze; ++i) {
+      if (i == 3) vorher = a.roundTrips();  // (the statements prepared)
+      Unit zeile;
+      t->goTo(static_cast<std::uint32_t>(i));
+      ASSERT_TRUE(t->rlock(static_cast<std::uint32_t>(i)));
+      t->put(1, Value("W" + std::to_string(i)));
+      t->unlock();
+      ASSERT_TRUE(zeile.commitUnanswered(grund)) << grund;
+    }
+    EXPECT_EQ(a.roundTrips(), vorher) << "the nested units waited for their answers";
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  t->goTo(kSaetze);
+  EXPECT_EQ(trimmed(t->get(1).text()), "W" + std::to_string(kSaetze));
+  const std::string voll = std::to_string(kSaetze) + "/" + std::to_string(kSaetze);
+  ASSERT_EQ(stand(periode_ + "JOURNAL.DBF"), voll);
+  // another session holds the lock of the third record the next unit
+  // appends: the second append of its first nested unit, sent ahead
+  const std::uint32_t besetzt = kSaetze + 3;
+  PgConnection b(settings_);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "JOURNAL", schema);
+  ASSERT_TRUE(tb->rlock(besetzt));
+  for (const bool zuruecknehmen : {false, true}) {
+    SCOPED_TRACE(zuruecknehmen ? "the next unit reads and is taken back" : "the next unit committed");
+    Unit u;
+    journalZeile(*t, "B0");
+    {
+      Unit zeile;
+      journalZeile(*t, "B1");
+      journalZeile(*t, "B2");  // (refused)
+      EXPECT_TRUE(zeile.commitUnanswered(grund)) << grund;
+    }
+    {
+      Unit zeile;
+      if (zuruecknehmen) {
+        // (its read's trip brings the refusal; its savepoint never stood)
+        EXPECT_THROW(t->seek(Value("ZZZ")), table::TableError);
+      } else {
+        EXPECT_TRUE(zeile.commitUnanswered(grund)) << grund;
+      }
+    }
+    grund.clear();
+    EXPECT_FALSE(u.commit(grund)) << "the outermost unit committed without the refused append";
+    EXPECT_NE(grund.find("refused by the server"), std::string::npos) << grund;
+    EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), voll) << "nothing of the spoiled unit stays";
+    EXPECT_TRUE(t->lockList().empty());
+  }
+  tb->runlock(besetzt);
+  {
+    Unit u;
+    journalZeile(*t, "C0");
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kSaetze + 1) + "/" + std::to_string(kSaetze + 1));
 }
 
 // Inside a unit a record append after the unit's first to the table is

@@ -102,15 +102,23 @@ TEST_P(StornoServer, KilledAtEachStepTheRerunEndsAsOneRun) {
       EXPECT_EQ(stand(), soll) << output_;
       if (HasFailure()) break;
     }
-    EXPECT_GT(getoetet, 20) << "the run was not killed at its steps";
+    // (the loop ends only when a run goes through, so every statement and
+    // write of the run was a place of a kill; a part's writes go in few
+    // statements, its lines' cross-reference lines in one block: 18 kills
+    // by statement)
+    EXPECT_GT(getoetet, 15) << "the run was not killed at its steps";
   });
 }
 
 // The reversal run of 60 plain lines on the server goes in parts: its round
 // trips (those of the marking, made alone in a program of its own, taken
-// off) stay below 25 a line (before, some 57 a line: every line's reads,
-// locks and writes a statement at a time, and a commit a line), and the
-// totals left are those hledger rebuilds from the journal.
+// off) stay below one a line (49; some 57 a line when every line's reads,
+// locks and writes went a statement at a time with a commit a line; about
+// 12 a line on 2,000 lines when each blanked line and cross-reference line
+// dropped what the engine kept of their tables, and still 5.8 here when
+// each line's lock was given up and taken again and each line's unit
+// waited for its answers), and the totals left are those hledger rebuilds
+// from the journal.
 class StornoSaetzeServer : public OhneBuchungen<ServerKopie> {};
 
 TEST_F(StornoSaetzeServer, APlainRunGoesInPartsAFewRoundTripsALine) {
@@ -139,7 +147,7 @@ TEST_F(StornoSaetzeServer, APlainRunGoesInPartsAFewRoundTripsALine) {
     EXPECT_EQ(r[3], "\"0\"") << "lines not removed";
     const long long lauf = rundreisen(zaehler) - marken;
     EXPECT_GT(marken, 0);
-    EXPECT_LT(lauf, 25 * kZeilen) << lauf << " round trips for " << kZeilen << " lines";
+    EXPECT_LT(lauf, kZeilen) << lauf << " round trips for " << kZeilen << " lines";
     std::printf("the reversal of %d lines on the server: %lld round trips\n", kZeilen, lauf);
     const std::string hl = hledgerAufServer({"202403"});
     EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;

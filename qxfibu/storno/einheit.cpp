@@ -413,7 +413,10 @@ void EinheitDatei::laufen(const Einheit& e, const Stand* stand) {
   }
   if (unit) {
     std::string grund;
-    if (!unit->commit(grund))
+    // (inside a part its lines' units go without waiting for the server's
+    // answers: a refusal spoils the part, which then commits nothing and
+    // leaves its plans to the next run, as a kill does)
+    if (!(Teil::laufend() ? unit->commitUnanswered(grund) : unit->commit(grund)))
       lang::raiseError(lang::kGenWrite, "Write error", "STOR_BUCH", {Value("Server: " + grund)});
   }
   zurBuchung();
