@@ -5,7 +5,8 @@
 #                           program writes into them), its programs and
 #                           libraries linked (only read)
 #   window_named PREFIX     the visible top-level window whose name begins so
-#   window_exactly NAME     the visible top-level window of exactly that name
+#   window_exactly NAME     the visible top-level window of that name (blanks
+#                           at the end of a window's name aside)
 #   wait_for SECONDS CMD... true once the command is, false after SECONDS
 #   shown PREFIX / gone PREFIX
 #   stoppen                 ends the program started as $pid (timeout hands
@@ -30,7 +31,7 @@ window_named() {
 window_exactly() {
   local w
   for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return; }
+    [ "$(xdotool getwindowname "$w" 2>/dev/null | sed 's/ *$//')" = "$1" ] && { echo "$w"; return; }
   done
 }
 wait_for() {
