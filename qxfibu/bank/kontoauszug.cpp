@@ -80,7 +80,9 @@ bool maskeDa() {
          lang::objectGet(projekt, "oEmask").isObject();
 }
 
-// The form's statement list (browser 2) on the record the table stands on.
+// The form's statement list (browser 2) with its cursor on the line: the
+// page stays while the line is on it (the list's "GOTO"), so the rows stay
+// under the clerk's mouse.
 void listeAufZeile(long long satzNr) {
   Value projekt;
   if (!lang::tryGetVariable("oProjekt", projekt) || !lang::isMemberVar(projekt, "aBrowser")) return;
@@ -93,7 +95,8 @@ void listeAufZeile(long long satzNr) {
   b->goTo(static_cast<std::uint32_t>(satzNr));
   lang::PrivateScope scope;
   lang::declarePrivate("oBvListe", liste.arr().items[1]);
-  lang::eval("oBvListe:Datenladen('POS', 1)");
+  lang::declarePrivate("nBvSatz", Value(satzNr));
+  lang::eval("oBvListe:Datenladen('GOTO', nBvSatz)");
   table::selectArea(b->number());
   b->goTo(static_cast<std::uint32_t>(satzNr));
   table::selectArea(vorher);

@@ -199,17 +199,22 @@ int Buch_RefreshBrowser(int reg) {
   return 0;
 }
 
+// The step after a save.  The form's statement list (browserNr > 0) puts
+// its cursor on the line found without scrolling while that line is on the
+// page, and leaves it on the saved line when no unbooked line follows: the
+// rows stay under the clerk's mouse (the list's "GOTO").  The side window
+// (browserNr 0) gets its own command back.
 Value Buch_GoNext(const std::string& kontoArg, int browserNr) {
   const std::string konto = kontoArg.empty() ? varText("cBankAktKontoNr") : kontoArg;
   table::WorkArea* b = bvk();
   if (!b) return Value(0);
   table::selectArea(b->number());
+  const long long gespeichert = b->eof() ? 0 : static_cast<long long>(b->recno());
   lang::PrivateScope scope;
   lang::declarePrivate("nBankSchritte", Value(0));
   lang::declarePrivate("cBankGoKonto", Value(konto));
   auto schritt = [] { lang::eval("BV_Skip(1, cBankGoKonto, @nBankSchritte)"); };
   schritt();
-  const bool vorbei = b->eof() || !aufKonto(*b, konto);
   while (!b->eof() && aufKonto(*b, konto) && zahl(*b, "BUCH_SNR") > 0) schritt();
   const bool ende = b->eof() || !aufKonto(*b, konto);
   const long long schritte = static_cast<long long>(varZahl("nBankSchritte"));
@@ -218,9 +223,8 @@ Value Buch_GoNext(const std::string& kontoArg, int browserNr) {
     return Value::array({Value("ROLLSKIP"), Value(-static_cast<long long>(b->recno())), Value(schritte + 1)});
   }
   if (!schnell()) {
-    const Value liste = browser(browserNr);
-    if (ende) sende(liste, vorbei ? "HOME" : "END");
-    else sende(liste, "ROLLSKIP", Value(-static_cast<long long>(b->recno())), Value(schritte + 1));
+    const long long ziel = ende ? gespeichert : static_cast<long long>(b->recno());
+    if (ziel > 0) sende(browser(browserNr), "GOTO", Value(ziel));
   }
   return Value(0);
 }

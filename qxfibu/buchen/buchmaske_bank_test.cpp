@@ -111,6 +111,65 @@ TEST_F(BuchMaskeBank, StatementLinesTakenOverAndBookedOneAfterTheOther) {
   }
 }
 
+// The rows of a list in a dump (the row cells named by `element`, the
+// first `breite` characters of each), "*" before the cursor's row (the
+// one drawn in another colour than the page), "|" after each.
+std::string listenZeilen(const std::string& dump, const std::string& element, std::size_t breite) {
+  std::string out;
+  std::istringstream in(dump);
+  for (std::string z; std::getline(in, z);) {
+    if (z.find("#" + element + " ") == std::string::npos) continue;
+    const std::size_t c = z.find("caption=\"");
+    if (c == std::string::npos) continue;
+    const std::size_t e = z.find('"', c + 9);
+    const std::string text = z.substr(c + 9, e - c - 9);
+    if (text.empty()) continue;
+    out += (z.find(" bg=0 ", e) == std::string::npos ? "*" : "") + text.substr(0, breite) + "|";
+  }
+  return out;
+}
+std::string listenZeilen(const std::string& dump) { return listenZeilen(dump, "BROWSER-2-DISPLAY-DATEN-POS-005", 12); }
+
+// A statement longer than the list's page (twelve more lines on the 29th):
+// the clerk clicks a line below the top and presses F6 (no click on the
+// list as such): that line is taken into the booking fields, and the page
+// does not move; after the save the cursor is on the next line and the
+// page is still the same, so the next click takes the line under the
+// mouse, which F6 takes again.  No "Falsche Auswahl !" on the way.
+TEST_F(BuchMaskeBank, F6TakesTheClickedLineAndTheListKeepsItsPage) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const std::string mehr =
+        "{\"EVAL\", \"AEVAL(ARRAY(12), {|x, i| BVK->(DBAPPEND()), BVK->PERIODE := '202403', BVK->KONTONR := '1200', "
+        "BVK->TAG := '29', BVK->UMSATZ := i * 10, BVK->TEXT := 'Zeile ' + STR(i, 2), BVK->AUSZUGNR := 'KA-4', "
+        "BVK->GKONTONR := '1000', BVK->(DBUNLOCK())}), oProjekt:aBrowser[2]:Datenladen('HOME')\"}, ";
+    auto zeilen = [](const char* name) { return notiz(name, "GuiTestDump()"); };
+    const std::string script =
+        std::string("GuiTestScript({\"demo\", 13, ") + kMenue + mehr + zeilen("L0") +
+        "{\"CLICK\", \"29  Zeile  1                            10,00  1000\"}, " + kF6 + stand("F6A") + zeilen("L1") +
+        "{\"CLICK\", \"Speichern\"}, " + stand("NACH") + zeilen("L2") +
+        "{\"CLICK\", \"28  Kontof\x81hrung M\x84rz                  -12,50\"}, " + kF6 + stand("F6B") +
+        zeilen("L3") + notiz("LOG", "Variable2Text(GuiTestLog())") +
+        "{\"CLICK\", \"BEENDEN\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+    ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string seite = "04  Bareinza|04  Filiale |11  Erstattu|18  M\x81ller R|28  Kontof\x81h|";
+    EXPECT_EQ(listenZeilen(read("SHOT/L0.TXT")), "*" + seite + "29  Zeile  1|29  Zeile  2|");
+    // the clicked line taken, the page as it was with the cursor on it
+    EXPECT_EQ(read("SHOT/F6A.TXT"), "6|1200|1000|10.00|KA-4|20240329|6|0") << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(listenZeilen(read("SHOT/L1.TXT")), seite + "*29  Zeile  1|29  Zeile  2|");
+    // saved: the cursor on the next line, the page unmoved
+    EXPECT_EQ(read("SHOT/NACH.TXT"), "7|||0.00||20240329|0|1");
+    EXPECT_EQ(listenZeilen(read("SHOT/L2.TXT")), seite + "29  Zeile  1|*29  Zeile  2|");
+    // the next click takes the line under the mouse
+    EXPECT_EQ(read("SHOT/F6B.TXT"), "5||1200|12.50|KA-3|20240328|5|1") << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string l3 = listenZeilen(read("SHOT/L3.TXT"));
+    EXPECT_EQ(l3, "04  Bareinza|04  Filiale |11  Erstattu|18  M\x81ller R|*28  Kontof\x81h|29  Zeile  1|29  Zeile  2|");
+    EXPECT_EQ(read("SHOT/LOG.TXT").find("Falsche Auswahl"), std::string::npos) << read("SHOT/LOG.TXT");
+  }
+}
+
 // Evaluated in the thread of the window that holds the element.
 std::string notizIn(const char* name, const char* ausdruck, const char* element) {
   return std::string("{\"EVAL\", \"QxStrfile(") + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\", \"" + element +
@@ -148,22 +207,8 @@ const char* kAuffrischen =
     "{\"EVAL\", \"QxProjekt_PostAppEvent(134217728, 'FUNCTION=Buch_XT_KAUSZUGReFresh()', NIL, "
     "Projekt_getEvent('QXFIB_KAUSZUG.MSK', 0))\", \"EMASK-BUCHART\"}, ";
 
-// The rows of the statement window's list in a dump, "*" before the
-// cursor's row, "|" after each.
-std::string auszugZeilen(const std::string& dump) {
-  std::string out;
-  std::istringstream in(dump);
-  for (std::string z; std::getline(in, z);) {
-    if (z.find("#LISTE-DISPLAY-DATEN-POS-005 ") == std::string::npos) continue;
-    const std::size_t c = z.find("caption=\"");
-    if (c == std::string::npos) continue;
-    const std::size_t e = z.find('"', c + 9);
-    const std::string text = z.substr(c + 9, e - c - 9);
-    if (text.empty()) continue;
-    out += (z.find(" bg=2 ") != std::string::npos ? "*" : "") + text.substr(0, 20) + "|";
-  }
-  return out;
-}
+// The rows of the statement window's list.
+std::string auszugZeilen(const std::string& dump) { return listenZeilen(dump, "LISTE-DISPLAY-DATEN-POS-005", 20); }
 
 // The statement side window beside the booking form: it shows the lines of
 // the bank account of the tab; Enter on a line asks the booking form to

@@ -41,14 +41,18 @@ bool beginntSo(const std::string& nr) {
 int Verw_NRKonsoNr(std::string_view art) {
   const std::string alias = art == "K" ? "KKTO" : "DKTO";
   table::WorkArea& kto = satz::areaOf(alias, "VERW_NRKONSONR");
+  // F7: the catalogue's form; the number taken (or the old one, after Esc)
+  // is shown and the cursor stays in the field (kBleiben), as after every
+  // look-up of the account masks.
   if (lkey() == kF7) {
     table::KeepArea keep;
     laufe("QXPROJEKT", {Value("QxFib_Konso.MSK")});
     if (lkey() != kEsc) {
       table::WorkArea& a = info("VERW_NRKONSONR");
       if (!a.eof()) schreiben(feldZiel(alias + "->KONSONR"), Value(textutil::rtrim(feld(a, "KEY1"))));
-      return 0;
     }
+    setLkey(0);
+    return kBleiben;
   }
   const std::string nr = feld(kto, "KONSONR");
   return !leer(nr) && !nummerDa(nr) ? 1 : 0;

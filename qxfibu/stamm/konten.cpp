@@ -102,6 +102,20 @@ void positionen(table::WorkArea& kto, const char* alias) {
   table::selectArea(kto.number());
 }
 
+int nachschlagen(const char* liste, int order, const std::string& key, const std::string& ziel, std::size_t von,
+                 std::size_t n) {
+  if (lkey() != kF7) return 0;
+  table::KeepArea keep;
+  QXSEEK("INFO", order, Value(key));
+  laufe("QXSUCHE", {Value(liste), Value("INFO")});
+  if (lkey() != kEsc) {
+    const std::string k = feld(satz::areaOf("INFO", "NACHSCHLAGEN"), "KEY1");
+    schreiben(feldZiel(ziel), Value(textutil::rtrim(k.size() > von ? k.substr(von, n) : std::string())));
+  }
+  setLkey(0);
+  return kBleiben;
+}
+
 }  // namespace konto
 
 namespace {
@@ -319,21 +333,9 @@ void liste(bool kredi) {
   laufe("QXPROJEKT", {Value(k.liste)});
 }
 
-// The payment-code field: on F7 the payment codes, the chosen one taken.
-// The payment code's field: F7 lists the codes; the code taken (or the
-// old one, after Esc) is shown and the cursor stays in the field (4), so
-// the clerk's next key goes on from there.
-int zahlkode(const char* alias) {
-  if (lkey() != kF7) return 0;
-  QXSEEK("INFO", 1, Value("ZK"));
-  laufe("QXSUCHE", {Value("FI VERW DEB ZK"), Value("INFO")});
-  if (lkey() != kEsc) {
-    table::WorkArea& info = satz::areaOf("INFO", "VERW_DEBZK");
-    schreiben(feldZiel(std::string(alias) + "->ZKODE"), Value(textutil::rtrim(feld(info, "KEY1"))));
-  }
-  setLkey(0);
-  return kBleiben;
-}
+// The payment code's field: F7 lists the codes (the look-up keeps the
+// cursor in the field).
+int zahlkode(const char* alias) { return nachschlagen("FI VERW DEB ZK", 1, "ZK", std::string(alias) + "->ZKODE"); }
 
 // A rebate line of the debtor in cKontoNr: 28 new, -1 change, -4 delete.
 int DEF_RAB(int nPara) {

@@ -96,35 +96,53 @@ TEST_F(Konten, AClerkAddsADebtorWithBankDetailsAndChangesIt) {
   EXPECT_EQ(out, "1|1|1|D|Potsdam|DE89370400440532013000|COBADEFFXXX|True|True|Neu Handel GmbH\n");
 }
 
-// F7 in the payment code's field lists the codes; the code taken with
-// Enter (the second, by Down) is shown in the field and the cursor stays
-// there: what the clerk types next replaces it (Ctrl+A, "Z10"), and the
-// consolidation field after it stays empty.  Esc in the list keeps the
-// code the field had and the cursor as well.
-TEST_F(Konten, ThePaymentCodeTakenFromTheListKeepsTheCursorInItsField) {
+// F7 in a code field of the mask: the payment code's list (Enter takes
+// the second code, by Down), the consolidation number's catalogue (Enter
+// takes the number the cursor stands on, ABCD).  The code taken is shown
+// in the field and the cursor stays there: what the clerk types next
+// (Ctrl+A, a code) replaces it, and the field after it stays empty.  Esc
+// in the list keeps what the field had and the cursor as well.
+TEST_F(Konten, ACodeTakenFromAListKeepsTheCursorInItsField) {
   struct Fall {
     const char* name;
-    const char* liste;
-    const char* zuerst;
-  } const faelle[] = {{"taken with Enter", "65576, 13", "002"}, {"left with Esc", "27", "S01"}};
+    const char* feld;     // the field with the look-up
+    const char* vorher;   // typed into it before F7
+    const char* liste;    // keys in the list
+    const char* zuerst;   // what it shows after the list
+    const char* getippt;  // typed next
+    const char* danach;   // the field after it
+  } const faelle[] = {
+      {"payment code taken with Enter", "ZKODE", "S01", "65576, 13", "002", "Z10", "KONSONR"},
+      {"payment code, Esc", "ZKODE", "S01", "27", "S01", "Z10", "KONSONR"},
+      {"consolidation number taken with Enter", "KONSONR", "", "13", "ABCD", "K1", "FW_KODE"},
+      {"consolidation number, Esc", "KONSONR", "", "27", "", "K1", "FW_KODE"},
+  };
+  const char* nummern =
+      "AEVAL({{'ABCD', 'Konzern Nord'}, {'K1', 'Konzern Sued'}}, {|a| IIF(QXSEEK('INFO', 1, 'SO' + a[1]) == 'EOF()', "
+      "(INFO->(DBAPPEND()), INFO->ART := 'SO', INFO->KEY1 := a[1], INFO->TEXT1 := a[2], INFO->(DBUNLOCK())), NIL)})";
   int nr = 20;
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
     const std::string konto = "100" + std::to_string(nr++);
+    // the fields before it: number, name, five address fields, country, two
+    // more, and the payment code before the consolidation number
+    std::vector<std::string> vorne = {konto, "Liste GmbH", "", "", "", "", "DE", "", "", ""};
+    if (std::string(f.feld) == "KONSONR") vorne.push_back("");
+    const std::string vor = *f.vorher ? "\"" + std::string(f.vorher) + "\", " : std::string();
     auto r = laufen(
-        {kVorher,
-         "GuiTestScript({65648, " +
-             maske({konto, "Liste GmbH", "", "", "", "", "DE", "", "", ""}, "") + "\"S01\", 65654, " + f.liste +
-             ", {\"EVAL\", \"QxStrfile(DKTO->ZKODE, 'R:\\QX5\\TEMP\\ZK.TXT', .F.)\"}, 1, \"Z10\", 13, "
-             "{\"CLICK\", \"Speichern\"}, 27})",
+        {kVorher, nummern,
+         "GuiTestScript({65648, " + maske(vorne, "") + vor + "65654, " + f.liste +
+             ", {\"EVAL\", \"QxStrfile(DKTO->" + f.feld + ", 'R:\\QX5\\TEMP\\ZK.TXT', .F.)\"}, 1, \"" + f.getippt +
+             "\", 13, {\"CLICK\", \"Speichern\"}, 27})",
          "QxVerwDebitor()",
-         "QXSEEK('KTO', 1, '" + konto + "'), TRIM(KTO->ZKODE) + '|' + TRIM(KTO->KONSONR) + '|' + TRIM(KTO->KONTOBEZ)"});
+         "QXSEEK('KTO', 1, '" + konto + "'), TRIM(KTO->" + f.feld + ") + '|' + TRIM(KTO->" + f.danach +
+             ") + '|' + TRIM(KTO->KONTOBEZ)"});
     ASSERT_GE(r.size(), 1u) << output_;
     std::ifstream in(path("QX5/TEMP/ZK.TXT"));
     std::string zuerst((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     zuerst.erase(zuerst.find_last_not_of(' ') + 1);
     EXPECT_EQ(zuerst, f.zuerst) << output_;
-    EXPECT_EQ(r.back(), "\"Z10||Liste GmbH\"") << output_;
+    EXPECT_EQ(r.back(), "\"" + std::string(f.getippt) + "||Liste GmbH\"") << output_;
   }
 }
 

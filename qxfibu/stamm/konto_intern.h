@@ -34,6 +34,17 @@ inline constexpr int kBleiben = 4;
 
 // feld, leer, pad, lkey, textVar: qxfibu/common/feldwert.h.
 
+// A code-table look-up of a mask field on F7: the list `liste` over INFO,
+// positioned on `key` in index order `order`; the chosen record's KEY1
+// (from `von`, `n` characters, right-trimmed) written into the field
+// `ziel` unless the list was left with Esc.  The cursor stays in the field
+// either way (kBleiben): the field shows what it holds now, the clerk's
+// next key goes on from there and the field's check runs when it is left.
+// Any other key: 0, nothing done.  The area selected before is selected
+// again.
+int nachschlagen(const char* liste, int order, const std::string& key, const std::string& ziel, std::size_t von = 0,
+                 std::size_t n = std::string::npos);
+
 // An account number as stored: right-trimmed, cut or padded to 7.
 inline std::string pad7(std::string_view s) {
   std::string r = textutil::trim(s).substr(0, 7);

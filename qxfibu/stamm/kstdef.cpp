@@ -12,6 +12,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldziel.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/stamm/konto_intern.h"
 
 namespace qx::fibu {
 namespace {
@@ -122,14 +123,10 @@ namespace satz = qx::satz;
 
 
 // BWAGruppe(cFeld): on F7 the group list; the chosen group's key (7
-// characters) into the field unless the list was left with Esc.
+// characters) into the field unless the list was left with Esc, the cursor
+// kept in the field (konto_intern.h).
 QX_FUNCTION(BWAGruppe) {
-  if (fibu::lkey() != -6) return Value(0);
-  const auto ziel = fibu::feldZiel(textOr(args[0]));
-  qx::QXSEEK("INFO", 1, Value("$0"));
-  fibu::laufe("QXSUCHE", {Value("FI VERW BWA"), Value("INFO")});
-  if (fibu::lkey() != 27) fibu::schreiben(ziel, Value(fibu::feldStreng(satz::areaOf("INFO", "BWAGRUPPE"), "KEY1").substr(0, 7)));
-  return Value(0);
+  return Value(fibu::konto::nachschlagen("FI VERW BWA", 1, "$0", textOr(args[0]), 0, 7));
 }
 
 // BWAGruppeGet(nPara): the group list's commands (28 new, -1 change, -4

@@ -250,24 +250,19 @@ void liste() {
   laufe("QXPROJEKT", {Value("QxFib_VerwSKTBrowser.MSK")});
 }
 
-// A code-table lookup of a field of the mask on F7: the list positioned on
-// the key, the chosen record's key (or a part of it) written into the field.
-void nachschlagen(const char* liste, int order, const std::string& key, const char* ziel, std::size_t von,
-                  std::size_t n) {
-  if (lkey() != kF7) return;
-  QXSEEK("INFO", order, Value(key));
-  laufe("QXSUCHE", {Value(liste), Value("INFO")});
-  if (lkey() != kEsc) {
-    const std::string k = feld(satz::areaOf("INFO", "VERW_SACH"), "KEY1");
-    schreiben(feldZiel(ziel), Value(textutil::rtrim(k.size() > von ? k.substr(von, n) : std::string())));
-  }
-  setLkey(0);
+// The look-ups of the mask's code fields on F7 (konto_intern.h); SKTO is
+// the selected area after them.
+int sachNachschlagen(const char* liste, int order, const std::string& key, const char* ziel, std::size_t von,
+                     std::size_t n) {
+  const int r = nachschlagen(liste, order, key, ziel, von, n);
   table::selectArea("SKTO");
+  return r;
 }
 
 int Verw_SachSteuer() {
   table::WorkArea& skto = satz::areaOf("SKTO", "VERW_SACHSTEUER");
-  nachschlagen("FI VERW SACH ST", 2, "ST" + pad(feld(skto, "STEUERART"), 1), "SKTO->STEUER", 0, 15);
+  if (const int r = sachNachschlagen("FI VERW SACH ST", 2, "ST" + pad(feld(skto, "STEUERART"), 1), "SKTO->STEUER", 0, 15))
+    return r;
   const std::string st = textutil::trim(feld(skto, "STEUER"));
   if (st.empty()) return 0;
   // A key exists as a code record of kind ST with exactly this code.
@@ -334,14 +329,12 @@ QX_FUNCTION(Verw_Sach) {
 QX_FUNCTION(Verw_SachSteuer) { return Value(fibu::Verw_SachSteuer()); }
 QX_FUNCTION(Verw_SachUVA) {
   qx::satz::areaOf("SKTO", "VERW_SACHUVA");
-  fibu::nachschlagen("FI VERW SACH UV", 1, "UV", "SKTO->UVA_POS", 0, 15);
-  return Value(0);
+  return Value(fibu::sachNachschlagen("FI VERW SACH UV", 1, "UV", "SKTO->UVA_POS", 0, 15));
 }
 QX_FUNCTION(Verw_SachZuord) {
   qx::table::WorkArea& skto = qx::satz::areaOf("SKTO", "VERW_SACHZUORD");
-  fibu::nachschlagen("FI VERW SACH ZU", 1, "BX" + fibu::pad(fibu::feld(skto, "B_G"), 1),
-                     "SKTO->ZUORDNUNG", 1, 1);
-  return Value(0);
+  return Value(fibu::sachNachschlagen("FI VERW SACH ZU", 1, "BX" + fibu::pad(fibu::feld(skto, "B_G"), 1),
+                                      "SKTO->ZUORDNUNG", 1, 1));
 }
 QX_FUNCTION(Verw_NKtonr) { return Value(fibu::Verw_NKtonr()); }
 QX_FUNCTION(QxVerw_SachNachQuarn) { return Value(fibu::nullen("QUARNKTO", 8)); }

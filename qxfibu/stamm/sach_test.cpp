@@ -58,6 +58,40 @@ TEST_F(Sach, AClerkAddsAnAccountWithItsCostCentreRule) {
   EXPECT_EQ(r[6], "\"EOF()\"") << "no bank record without IBAN and BIC";
 }
 
+// F7 in each code field of the mask lists its codes; the code taken with
+// Enter is shown in the field and the cursor stays there: what the clerk
+// types next (Ctrl+A, a code) replaces it, and the field after it keeps
+// what it had.
+TEST_F(Sach, ACodeTakenFromAListKeepsTheCursorInItsField) {
+  struct Fall {
+    int feld;  // 1-based place in the mask
+    const char *name, *getippt, *danach;
+  } const faelle[] = {{6, "STEUER", "EG", "UVA_POS"},
+                      {7, "UVA_POS", "81", "ZUORDNUNG"},
+                      {8, "ZUORDNUNG", "X", "KST_JN"},
+                      {11, "BWA_GRUPPE", "KOSTEN", "FW_KODE"}};
+  int nr = 3960;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string konto = std::to_string(nr++);
+    const std::vector<std::string> vorne = {konto, "Liste " + std::string(f.name), "", "G", "V", "", "", "", "", ""};
+    std::string schritte;
+    for (int i = 0; i < f.feld - 1; ++i)
+      schritte += (vorne[static_cast<std::size_t>(i)].empty() ? std::string() : "\"" + vorne[static_cast<std::size_t>(i)] + "\", ") + "13, ";
+    schritte += std::string("65654, 13, {\"EVAL\", \"QxStrfile(SKTO->") + f.name +
+                ", 'R:\\QX5\\TEMP\\GENOMMEN.TXT', .F.)\"}, 1, \"" + f.getippt + "\", 13, {\"CLICK\", \"Speichern\"}, 27";
+    auto r = letzte({kVorher, "GuiTestScript({65648, " + schritte + "})", "QxVerwSachkonto()",
+                     "QXSEEK('KTO', 1, '" + konto + "'), TRIM(KTO->" + f.name + ") + '|' + TRIM(KTO->" + f.danach + ")",
+                     "QxMemoRead('R:\\QX5\\TEMP\\GENOMMEN.TXT')"},
+                    2);
+    ASSERT_EQ(r.size(), 2u) << output_;
+    // the list gave the field a code of its own
+    EXPECT_NE(r[1], "\"\"") << output_;
+    EXPECT_EQ(r[1].find(f.getippt), std::string::npos) << r[1];
+    EXPECT_EQ(r[0], "\"" + std::string(f.getippt) + "|\"") << output_;
+  }
+}
+
 TEST_F(Sach, ATaxKeyMustExistAsACodeRecord) {
   struct Fall {
     const char *key, *ergebnis;

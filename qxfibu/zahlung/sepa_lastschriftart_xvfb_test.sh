@@ -17,38 +17,16 @@ demo=$build/demo
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY" >&2; exit 1; }
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qxsepaart.XXXXXX")
 pid=
+# shellcheck source=../common/xvfb_testutil.sh
+. "$(dirname "$0")/../common/xvfb_testutil.sh"
 cleanup() {
   stoppen
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+demo_kopieren "$demo" "$tmp"
 
-# A copy of the demo installation: its tables and masks copied (the program
-# writes into them), the programs and libraries linked (only read).
-(cd "$demo" && find . -type d -print0 | (cd "$tmp" && xargs -0 mkdir -p))
-(cd "$demo" && find . -type f \( -name '*.so' -o -name qxfwin -o -name qxeval -o -name '*.exe' \) -print0 |
-  xargs -0 -I{} ln {} "$tmp/{}")
-(cd "$demo" && find . -type f ! \( -name '*.so' -o -name qxfwin -o -name qxeval -o -name '*.exe' \) -print0 |
-  xargs -0 -I{} cp -p {} "$tmp/{}")
-
-window_named() {  # the visible top-level window whose name begins with $1
-  local w
-  for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-    case "$(xdotool getwindowname "$w" 2>/dev/null)" in "$1"*) echo "$w"; return ;; esac
-  done
-}
 visible_windows() { xdotool search --onlyvisible --name "" 2>/dev/null | sort; }
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command is
-  local until=$((SECONDS + $1))
-  shift
-  while [ $SECONDS -lt $until ]; do
-    if "$@"; then return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
-shown() { [ -n "$(window_named "$1")" ]; }
-gone() { [ -z "$(window_named "$1")" ]; }
 alive() { kill -0 "$pid" 2>/dev/null || { echo "FAIL: qxfwin ended ($1)"; tail -20 "$tmp/qxfwin.out"; exit 1; }; }
 fail() { echo "FAIL: $1"; visible_windows | while read -r w; do echo "  $w $(xdotool getwindowname "$w")"; done; exit 1; }
 
@@ -73,16 +51,6 @@ starten() {
   xdotool key l
   wait_for 30 shown "SEPA-Auftr" || fail "no SEPA order list"
   sleep 1
-}
-stoppen() {
-  if [ -n "$pid" ]; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    pkill -KILL -P "$pid" 2>/dev/null || true
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=
-  fi
 }
 
 # The new order's form, its fields typed: bank account, transit account,

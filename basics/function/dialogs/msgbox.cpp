@@ -199,10 +199,18 @@ int msgBoxScreenCells() {
 std::string msgBoxMaskText(std::size_t rows) {
   if (rows < 1) rows = 1;
   // The head holds three lines at least; each line of the message is a
-  // static of its own (its caption the line as it stands: nothing of a
-  // message is markup or runs as code), the lines share the head evenly.
+  // static of its own (its caption the line as it stands, "~" and "&"
+  // included: nothing of a message is markup or runs as code), the lines
+  // share the head evenly.  Below the head the button bar: its buttons
+  // (2 cells, 2.5 in touch mode) with half a cell above and below, the
+  // height the bar takes when it is built, so it covers no line of the
+  // head; below it the row of the countdown.  The box: the frame's half
+  // cell, the head's half cell above its first line, the head, the bar and
+  // the countdown's row.
   const std::size_t head = std::max<std::size_t>(3, rows);
-  const std::string height = lang::numberToTrimmedText(Value(7.5 + static_cast<double>(head - 3)));
+  const char* const touch = "IF(QxProjekt_Touch(\"TOUCH\",.F.),0.5,0)";
+  const std::string height = lang::numberToTrimmedText(Value(5 + static_cast<double>(head))) + "+" + touch;
+  const std::string bar = std::string("3+") + touch;
   const std::string rowHeight = lang::numberToTrimmedText(Value(static_cast<double>(head) / static_cast<double>(rows)));
   std::vector<std::string> lines = {
       "QxMsgBox2",
@@ -235,14 +243,14 @@ std::string msgBoxMaskText(std::size_t rows) {
     lines.push_back("PosSize     = {{0," + std::string(i == 1 ? "0.5" : "0") + "},{0," + rowHeight + "},\"|o\"}");
     lines.push_back("farbe       = nMsgFarbe");
     lines.push_back("farbe-schrift=nMsgFarbeSchrift");
-    lines.push_back("AUSRICHTUNG = {2,5}");
+    lines.push_back("AUSRICHTUNG = {2,5,8}");
     lines.push_back("Caption     = aMsgZeilen[" + n + "]");
     lines.push_back("");
   }
-  for (const char* l : {"[BEFEHLE]",
-                        "OBJEKT      = \"STATIC\"",
-                        "PosSize     = {{0,0},{0,2.8},\"|o\"}",
-                        "Farbe       = nMsgFarbe",
+  lines.push_back("[BEFEHLE]");
+  lines.push_back("OBJEKT      = \"STATIC\"");
+  lines.push_back("PosSize     = {{0,0},{0," + bar + "},\"|o\"}");
+  for (const char* l : {"Farbe       = nMsgFarbe",
                         "GraTabPb    = aMsgButton",
                         "",
                         "[TEXT]",

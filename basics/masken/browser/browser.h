@@ -123,6 +123,8 @@ class MVBrowser : public lang::Object {
   // ---- zeilen.cpp
   int RefreshCelle(const Value& oObj, int x1, int y1, bool okNichtDarstellen);
   void LinkeMausKlick(const Value& oObj, int nZeile, int nSpalte);
+  // The keyboard to the list after a click on a row (its element focused).
+  void keysToList();
   Value SatzPositionierung(bool iPosUnverAendert);
   int ZeileInverse(const Value& InVerse, const Value& nZeile, const Value& nStatus);
   int Inverse(const Value& oObj, bool InVerse, const Value& nColorBG, const Value& nColorFG, const Value& nBG,

@@ -338,11 +338,14 @@ class Lader {
     return 0;
   }
 
+  // The record on a cursor row of the page: the cursor goes there and the
+  // page stays (the rows stay under the mouse).  Else the page is loaded
+  // with the record about in its middle.
   bool goRecord() {
     b_.DeAktiv = Value(false);
     const std::uint32_t target = static_cast<std::uint32_t>(num(roll_));
     int row = rowOf(target);
-    if (row == 0 || row == static_cast<int>(rows().size())) {
+    if (row == 0 || row > b_.stopRow()) {
       b_.GoTo(Value(static_cast<long long>(target)));
       int count = 0;
       std::uint32_t remembered = b_.recno();

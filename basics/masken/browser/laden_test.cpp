@@ -166,6 +166,24 @@ TEST_F(BrowserTest, GotoRecordAndViewValuesRoundTrip) {
   EXPECT_EQ(cursor(), row.asInt());
 }
 
+// GOTO to a record on the page moves the cursor only, up to the page's
+// last row: the rows stay where the mouse found them.  A record off the
+// page loads a page with it about in the middle.
+TEST_F(BrowserTest, GotoARecordOnThePageKeepsThePage) {
+  makeTable(30);
+  startBrowser("ALIAS = 'KUNDE'", 10);
+  for (int rec : {4, 10, 1}) {
+    b().load(Value("GOTO"), rec);
+    EXPECT_EQ(shown(), range(1, 10)) << rec;
+    EXPECT_EQ(cursor(), rec);
+    EXPECT_EQ(kunde().recno(), static_cast<std::uint32_t>(rec));
+  }
+  b().load(Value("GOTO"), 20);
+  EXPECT_EQ(b().rowRecno(cursor()), 20u);
+  EXPECT_GT(cursor(), 1);
+  EXPECT_LT(cursor(), 10);
+}
+
 TEST_F(BrowserTest, BusyBrowserRefusesMovesButRunsTheGateWords) {
   makeTable(30);
   startBrowser("ALIAS = 'KUNDE'", 10);

@@ -90,6 +90,20 @@ int MVBrowser::RefreshCelle(const Value& oObj, int x1, int y1, bool okNichtDarst
   return 0;
 }
 
+// A click on a row hands the keyboard to the list: the row cells take no
+// focus themselves, so without this the keys typed next (a command key
+// such as F6) would still reach the entry field the focus was in, not the
+// commands of the row just clicked.  The browser's element takes the focus
+// unless the focus already is inside it.
+void MVBrowser::keysToList() {
+  gui::PartRef element = gui::partOf(oDialog.get());
+  if (!element || element->status() != 1 || !element->acceptsFocus()) return;
+  gui::GuiThread& thread = gui::GuiThread::current();
+  for (gui::PartRef p = thread.focus(); p; p = p->parent())
+    if (p == element) return;
+  thread.setFocus(element);
+}
+
 void MVBrowser::LinkeMausKlick(const Value& oObj, int nZeile, int nSpalte) {
   if (!oObj.isObject()) return;
   const std::string cls = classOf(oObj);
@@ -97,7 +111,9 @@ void MVBrowser::LinkeMausKlick(const Value& oObj, int nZeile, int nSpalte) {
     setMember(oObj, "aBrowserPos", arr({Value(nZeile), Value(nSpalte)}));
   } else if (inum(nStatus) != 1) {
     Value click = blockFor(*this, [nZeile, nSpalte](MVBrowser& b, lang::Args&) {
-      return Value(b.CursorNavigation(Value(-2), arr({Value(nZeile), Value(nSpalte)}), Value(0)));
+      const int r = b.CursorNavigation(Value(-2), arr({Value(nZeile), Value(nSpalte)}), Value(0));
+      b.keysToList();
+      return Value(r);
     });
     if (!cls.empty() && contains("QxBild QxDialog", cls)) {
       setMember(member(oObj, "drawingArea"), "lbClick", click);

@@ -19,17 +19,9 @@ demo=$build/demo
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qxlast.XXXXXX")
 pid=
 hogs=()
-stop_program() {
-  if [ -n "$pid" ]; then
-    # timeout hands the signal on to the program
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    pkill -KILL -P "$pid" 2>/dev/null || true
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=
-  fi
-}
+# shellcheck source=../../common/xvfb_testutil.sh
+. "$here/../../common/xvfb_testutil.sh"
+stop_program() { stoppen; }
 cleanup() {
   stop_program
   local h
@@ -39,35 +31,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-window_named() {  # the visible top-level window whose name begins with $1
-  local w
-  for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
-    case "$(xdotool getwindowname "$w" 2>/dev/null)" in
-      "$1"*) echo "$w"; return ;;
-    esac
-  done
-}
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command is
-  local until=$((SECONDS + $1))
-  shift
-  while [ $SECONDS -lt $until ]; do
-    if "$@"; then return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
-shown() { [ -n "$(window_named "$1")" ]; }
-gone() { [ -z "$(window_named "$1")" ]; }
 focused() { local w; w=$(window_named "$1"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
 painted() { local w; w=$(window_named "$1"); [ -n "$w" ] && python3 "$here/pixel_farben.py" "$w" >/dev/null; }
 
-# A copy of the demo installation: tables and masks copied (the program
-# writes into them), programs and libraries linked.
-(cd "$demo" && find . -type d -print0 | (cd "$tmp" && xargs -0 mkdir -p))
-(cd "$demo" && find . -type f \( -name '*.so' -o -name qxfwin -o -name qxeval -o -name '*.exe' \) -print0 |
-  xargs -0 -I{} ln {} "$tmp/{}")
-(cd "$demo" && find . -type f ! \( -name '*.so' -o -name qxfwin -o -name qxeval -o -name '*.exe' \) -print0 |
-  xargs -0 -I{} cp -p {} "$tmp/{}")
+demo_kopieren "$demo" "$tmp"
 
 # Starts the program and logs in; the main window then has the keyboard.
 start_program() {
