@@ -107,6 +107,39 @@ class QtUnderLoad : public test::QtFensterTest {
     table::closeAll();
     return Value(lang::eval("n_lkey").asInt() == 27 ? "Esc" : "ohne Esc");
   }
+
+  // A choice list in a window of its own, as the booking form's period
+  // list "Periode w\x84hlen" and the F7 look-ups are: Enter takes the row
+  // the list stands on (its name), Esc takes none.
+  Value choiceList() {
+    table::closeAll();
+    forms::setBuilderModule("QXVYKBASICS");
+    emask::test::makeCustomerTable();
+    if (table::WorkArea* a = table::areaByAlias("KUNDE")) {
+      a->unlock();
+      a->goTop();
+    }
+    writeMask("KUNDENLISTE.MSK",
+              "[HAUPTMASKE]\n"
+              "POSSIZE     = {{10,3},{48,12}}\n"
+              ":Title      = \"Kunde w\x84hlen\"\n"
+              "[LISTE]\n"
+              "POSSIZE     = {{2,1},{44,8.94},\"/O\"}\n"
+              "BROWSER-NR  = 1\n"
+              "ALIAS       = 'KUNDE'\n"
+              "BROWSER-KOPF = {{'\"Name\"',12},{'\"Datum\"',10}}\n"
+              "BROWSER-BEFEHLE = {\"BROWSER /FIX\",1,{'\"\x9a" "bernehmen\"',10,'\"RET\"',3,xbeK_RETURN,'(n_lkey := 13, 4)'},"
+              "{'\"Abbruch\"',8,'\"ESC\"',3,xbeK_ESC,'(n_lkey := 27, 27)'}}\n"
+              "BROWSER-POS = {{'KUNDE->NAME',12},{'KUNDE->DATUM',10}}\n");
+    std::string taken;
+    {
+      lang::PrivateScope scope;
+      forms::QXPROJEKT(Value("KUNDENLISTE.MSK"));
+      taken = lang::eval("n_lkey").asInt() == 27 ? "Esc" : lang::eval("TRIM(KUNDE->NAME)").text();
+    }
+    table::closeAll();
+    return Value(taken);
+  }
 };
 
 struct Window {
@@ -132,6 +165,7 @@ const Window kWindows[] = {
      },
      Qt::Key_Return, "", "ok"},
     {"maske", [](QtUnderLoad& t) { return t.entryMask(); }, Qt::Key_Escape, "", "Esc"},
+    {"liste", [](QtUnderLoad& t) { return t.choiceList(); }, Qt::Key_Return, "", "ALT"},
 };
 
 TEST_F(QtUnderLoad, EachWindowIsPaintedAndTakesItsKeyWithEveryProcessorBusy) {
