@@ -57,6 +57,9 @@ class Zeilenschreiber {
   void anlegen(const std::string& satzNr, bool mitVerband);
   // zeileVoll(true, skonto) on the current line.
   void vollHaus(bool skonto);
+  // The payment vollHaus(skonto) gives the line, from the item RECH stands
+  // on (its open amount less the discount when taken).
+  double zahlungHaus(bool skonto) const;
   // ZAHLUNG and FW_ZAHLUNG of the current line as stored.
   double zahlung() const;
   double fwZahlung() const;

@@ -147,12 +147,15 @@ void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
   textAn(s_, sSamm_, rText(rSamm_));
 }
 
-void Zeilenschreiber::vollHaus(bool skonto) {
+double Zeilenschreiber::zahlungHaus(bool skonto) const {
   const double offen = zahlIn(r_, rBetrag_) - zahlIn(r_, rBisZahl_) - zahlIn(r_, rBisSkonto_) -
                        zahlIn(r_, rBisGut_) - zahlIn(r_, rBisSons_);
-  const double sk = skonto ? zahlIn(r_, rSkBetrag_) : 0;
-  geldAn(s_, sZahlung_, "ZAHLUNG", chck(offen - sk));
-  geldAn(s_, sSkonto_, "SKONTO", sk);
+  return chck(offen - (skonto ? zahlIn(r_, rSkBetrag_) : 0));
+}
+
+void Zeilenschreiber::vollHaus(bool skonto) {
+  geldAn(s_, sZahlung_, "ZAHLUNG", zahlungHaus(skonto));
+  geldAn(s_, sSkonto_, "SKONTO", skonto ? zahlIn(r_, rSkBetrag_) : 0);
 }
 
 double Zeilenschreiber::zahlung() const { return zahlIn(s_, sZahlung_); }

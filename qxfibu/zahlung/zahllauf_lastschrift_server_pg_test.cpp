@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qxfibu/listen/listen_server_testutil.h"
@@ -16,19 +18,23 @@ namespace qx::fibu::test {
 namespace {
 
 constexpr int kPosten = 2000, kKonten = 200;
+// (the kill trial's: two parts on the server, one of 1,000 claims)
+constexpr int kKillPosten = 1100;
 
 // The demo's debit items set aside, a direct-debit payment-terms code cZ
 // of the demo, and the debit invoices, every one due by the limit, each
 // with its debtor's bank data named by its collection mark.
-const std::string kAufbau =
+std::string aufbau(int posten = kPosten) {
+  return
     "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'D', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), "
     "DBUNLOCK()), nil)}), DBSETORDER(1)), "
     "QXSEEK('INFO', 1, 'ZK'), cZ := '', INFO->(DBEVAL({|| cZ := IF(EMPTY(cZ) .AND. ifBank_Einzug(KEY1), KEY1, cZ)}, "
     "{|| ART == 'ZK'})), cZ := TRIM(cZ), "
-    "AEVAL(ARRAY(" + std::to_string(kPosten) + "), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', "
+    "AEVAL(ARRAY(" + std::to_string(posten) + "), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', "
     "RECH->NUMMER := 'LA-' + LTRIM(STR(i)), RECH->KONTONR := LTRIM(STR(10000 + i % " + std::to_string(kKonten) +
     ")), RECH->BETRAG := 10 + i % 50, RECH->FRIST := '20250110', RECH->ZKODE := cZ, RECH->SAMMKENN := 'S1', "
     "RECH->(DBUNLOCK())}), LTRIM(STR(LEN(cZ))) + ' ' + LTRIM(STR(RECH->(LASTREC())))";
+}
 
 // The work table in the company folder with its index, a direct-debit
 // run's variables.
@@ -40,31 +46,97 @@ const std::string kArbeitstabelle =
     "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', nGesZahl := 0, "
     "nFwGesZahl := 0, tfFactoring := .F., cFactoring := '', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', .T.";
 
-// The proposal (mask answered by its script; Esc: the mask left at once),
-// then what it made: its lines, their payments weighted by the item's
-// number, the run's total and the items the clerk claimed.
-std::vector<std::string> lauf(bool abbrechen) {
+// The proposal (mask answered by its script: the limit date, credit notes
+// too, and the highest amount when one is given; Esc: the mask left at
+// once), then what it made: its lines, their payments weighted by the
+// item's number, the run's total and the items the clerk claimed.
+std::vector<std::string> lauf(bool abbrechen, const std::string& hoechstens = "") {
+  const std::string bis = hoechstens.empty() ? std::string() : "13, 13, '" + hoechstens + "', ";
   return {kArbeitstabelle,
           abbrechen ? std::string("GuiTestScript({27}), LAST_AUTO()")
-                    : std::string("GuiTestScript({'20250131', 13, 13, 13, 'J', 13, {'CLICK', 'Speichern'}, 13, 13}), "
-                                  "LAST_AUTO()"),
+                    : "GuiTestScript({'20250131', 13, 13, 13, 'J', 13, " + bis +
+                          "{'CLICK', 'Speichern'}, 13, 13}), LAST_AUTO()",
           "nZ := 0, nS := 0, SZAHL->(DBGOTOP(), DBEVAL({|| nZ := nZ + 1, nS := nS + ZAHLUNG * "
           "VAL(SUBSTR(RECH_NR, 4))}, {|| !DELETED()})), nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'D' "
           ".AND. TRIM(RSACHBE) == '001'})), LTRIM(STR(nZ)) + ' ' + LTRIM(STR(nS, 20, 2)) + ' ' + "
           "LTRIM(STR(nGesZahl, 14, 2)) + ' ' + LTRIM(STR(nC))"};
 }
 
-class LastschriftServer : public ServerTransaktionen {};
+// The work table of a run cut off, opened again as it stands (its index
+// made anew), with the run's variables.
+const std::string kWiederOeffnen = [] {
+  const std::string a = kArbeitstabelle;
+  return a.substr(a.find("DBUSEAREA"));
+}();
+
+// What a run cut off left: the lines whose item the clerk does not hold
+// (a line without its claim), the items with more than one line, the lines.
+const std::string kBefundNachKill =
+    "nO := 0, nD := 0, nL := 0, cV := '', SZAHL->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nL := nL + 1, "
+    "nD := nD + IF(SZAHL->SATZNR == cV, 1, 0), cV := SZAHL->SATZNR, RECH->(DBGOTO(VAL(SZAHL->SATZNR))), "
+    "nO := nO + IF(TRIM(RECH->RSACHBE) == '001', 0, 1)}, {|| !DELETED()})), "
+    "LTRIM(STR(nO)) + ' ' + LTRIM(STR(nD)) + ' ' + LTRIM(STR(nL))";
+
+// The proposal made again into the work table as it stands.
+std::vector<std::string> nochmal() {
+  std::vector<std::string> l = lauf(false);
+  l[0] = kWiederOeffnen;
+  return l;
+}
+
+class LastschriftServer : public ServerTransaktionen {
+ protected:
+  // Runs l killed before each changing statement of the server and before
+  // writes to files at spread points (doubling), each trial after vor();
+  // right after each kill every line's item is claimed by the clerk and no
+  // item has two lines, then nach(what the kill left) runs.  The count of
+  // kills and of those after which lines stood.
+  template <class Vor, class Nach>
+  std::pair<int, int> getoetet(const std::vector<std::string>& l, Vor vor, Nach nach) {
+    int kills = 0, mitZeilen = 0;
+    for (const char* variable : {"QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"}) {
+      const bool schreiben = std::string(variable) == "QX_TEST_KILL_AT_WRITE";
+      for (long n = 1; n < 100000; n = schreiben ? n * 2 : n + 1) {
+        SCOPED_TRACE(std::string("killed at ") + variable + "=" + std::to_string(n));
+        vor();
+        std::string out;
+        const int rc =
+            qxeval(l, out, {.sekunden = 600, .umgebung = {variable + std::string("=") + std::to_string(n)}});
+        if (rc != 137) {
+          EXPECT_EQ(rc, 0) << out;
+          break;
+        }
+        ++kills;
+        const auto k = eval({kWiederOeffnen, kBefundNachKill}, 600);
+        EXPECT_EQ(k.size(), 2u) << output_;
+        if (k.size() != 2u) return {kills, mitZeilen};
+        EXPECT_EQ(k[1].rfind("\"0 0 ", 0), 0u) << "lines without their claim, items with two lines: " << k[1];
+        if (k[1] != "\"0 0 0\"") ++mitZeilen;
+        nach();
+        if (HasFailure()) return {kills, mitZeilen};
+      }
+    }
+    return {kills, mitZeilen};
+  }
+};
+
+// The proposal emptied first, with a limit before every item, into the
+// work table as it stands: every line goes and its item is free again.
+std::vector<std::string> leeren() {
+  std::vector<std::string> l = nochmal();
+  l[1] = "GuiTestScript({'20240101', 13, 13, 13, 13, 13, 13, 13, 'J', {'CLICK', 'Speichern'}, 13}), LAST_AUTO()";
+  return l;
+}
 
 TEST_F(LastschriftServer, TheProposalEqualsTheFoldersAndItsRoundTripsAreCounted) {
-  const auto a = eval({kAufbau}, 300);
+  const auto a = eval({aufbau()}, 300);
   ASSERT_EQ(a.size(), 1u) << output_;
   ASSERT_NE(a[0].rfind("\"0 ", 0), 0u) << "the demo has no direct-debit code: " << a[0];
   const auto ntx = eval(lauf(false), 600);
   std::vector<std::string> srv;
   Gesendet start, g;
   aufServer([&] {
-    ASSERT_EQ(eval({kAufbau}, 600), a) << output_;
+    ASSERT_EQ(eval({aufbau()}, 600), a) << output_;
     start = gesendet([&] { eval(lauf(true), 600); });
     g = gesendet([&] { srv = eval(lauf(false), 600); });
   });
@@ -81,6 +153,107 @@ TEST_F(LastschriftServer, TheProposalEqualsTheFoldersAndItsRoundTripsAreCounted)
   std::printf("the direct-debit proposal of %d items on the server: %lld round trips (%.3f an item), %lld "
               "statements\n",
               kPosten, fahrten, static_cast<double>(fahrten) / kPosten, anweisungen);
+  // in parts: a few round trips a part of up to 1,000 claims, not some an item
+  EXPECT_LT(fahrten, kPosten / 20) << anweisungen << " statements";
+}
+
+// Under a highest amount the server's parts claim what the folder's run
+// claims item by item: the items in due-date order as long as their lines
+// stay within it.
+TEST_F(LastschriftServer, UnderAHighestAmountTheProposalEqualsTheFolders) {
+  const auto a = eval({aufbau()}, 300);
+  ASSERT_EQ(a.size(), 1u) << output_;
+  const auto ntx = eval(lauf(false, "20000"), 600);
+  std::vector<std::string> srv;
+  aufServer([&] {
+    ASSERT_EQ(eval({aufbau()}, 600), a) << output_;
+    srv = eval(lauf(false, "20000"), 600);
+  });
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  EXPECT_EQ(ntx[1], "7");
+  // (some items, not all, and the total within the amount)
+  const int zeilen = std::atoi(ntx[2].c_str() + 1);
+  EXPECT_GT(zeilen, 100) << ntx[2];
+  EXPECT_LT(zeilen, kPosten) << "the highest amount was not taken: " << ntx[2];
+  const double summe = std::atof(ntx[2].c_str() + ntx[2].find(' ', ntx[2].find(' ') + 1) + 1);
+  EXPECT_LE(summe, 20000.0) << ntx[2];
+  EXPECT_GT(summe, 19900.0) << ntx[2];
+  ASSERT_EQ(srv.size(), 3u) << output_;
+  EXPECT_EQ(srv[2], ntx[2]) << output_;
+}
+
+// The proposal killed at points of its run (before a statement that changes
+// the server's tables, before a write to a file) and run again into the
+// work table as the kill left it.  Right after each kill every line's item
+// is claimed by the clerk and no item has two lines (the lines in the
+// company folder follow their part's commit on the server); the run again
+// ends as the uninterrupted run on the folder.
+TEST_F(LastschriftServer, KilledAtPointsOfItsRunTheRerunEndsAsOneRunAndNoLineLacksItsClaim) {
+  const auto a = eval({aufbau(kKillPosten)}, 300);
+  ASSERT_EQ(a.size(), 1u) << output_;
+  const auto ntx = eval(lauf(false), 600);
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  ASSERT_EQ(ntx[2].rfind("\"" + std::to_string(kKillPosten) + " ", 0), 0u) << ntx[2];
+  aufServer([&] {
+    ASSERT_EQ(eval({aufbau(kKillPosten)}, 600), a) << output_;
+    // (each trial on the items as the set-up left them, the work table empty)
+    const auto frei = [&] {
+      EXPECT_EQ(eval({"RECH->(DBSETORDER(0), DBEVAL({|| (RLOCK(), FIELDPUT(FIELDPOS('RSACHBE'), ' '), DBUNLOCK())}, "
+                      "{|| ART == 'D' .AND. !EMPTY(RSACHBE)})), "
+                      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
+                      "SZAHL->(DBCLOSEAREA()), .T."},
+                     300)
+                    .size(),
+                1u)
+          << output_;
+    };
+    const auto [kills, mitZeilen] = getoetet(lauf(false), frei, [&] {
+      const auto r = eval(nochmal(), 600);
+      ASSERT_EQ(r.size(), 3u) << output_;
+      EXPECT_EQ(r[1], ntx[1]) << output_;
+      EXPECT_EQ(r[2], ntx[2]) << output_;
+    });
+    std::printf("the direct-debit proposal killed %d times, %d times with lines made\n", kills, mitZeilen);
+    EXPECT_GT(kills, 5) << "the proposal was not killed at its steps";
+    EXPECT_GT(mitZeilen, 0) << "no kill came after a part's lines";
+  });
+}
+
+// Emptying the proposal first frees its items on the server in parts, after
+// their lines are gone: killed at points of that run, no line stands for an
+// item that is free (what it leaves are claims without lines, which the
+// proposal made again takes); not killed, it leaves no line and no claim.
+TEST_F(LastschriftServer, EmptiedFirstItsItemsAreFreeAndAKillLeavesNoLineWithoutItsClaim) {
+  const auto a = eval({aufbau(kKillPosten)}, 300);
+  ASSERT_EQ(a.size(), 1u) << output_;
+  aufServer([&] {
+    ASSERT_EQ(eval({aufbau(kKillPosten)}, 600), a) << output_;
+    // (each trial on the whole proposal)
+    std::string voll;
+    const auto vorschlag = [&] {
+      const auto v = eval(lauf(false), 600);
+      ASSERT_EQ(v.size(), 3u) << output_;
+      EXPECT_EQ(v[2].rfind("\"" + std::to_string(kKillPosten) + " ", 0), 0u) << v[2];
+      voll = v[2];
+    };
+    // (claims left without their lines are the clerk's: the proposal made
+    // again into the work table as it stands gives them their lines, and is
+    // the whole proposal again)
+    const auto [kills, mitZeilen] = getoetet(leeren(), vorschlag, [&] {
+      const auto r = eval(nochmal(), 600);
+      ASSERT_EQ(r.size(), 3u) << output_;
+      EXPECT_EQ(r[2], voll) << output_;
+    });
+    EXPECT_GT(kills, 3) << "the emptying was not killed at its steps";
+    vorschlag();
+    std::vector<std::string> l;
+    const Gesendet g = gesendet([&] { l = eval(leeren(), 600); });
+    ASSERT_EQ(l.size(), 3u) << output_;
+    EXPECT_EQ(l[2], "\"0 0.00 0.00 0\"") << output_;
+    std::printf("emptying a proposal of %d items on the server: %lld round trips; killed %d times, %d with lines "
+                "left\n",
+                kKillPosten, g.fahrten, kills, mitZeilen);
+  });
 }
 
 }  // namespace

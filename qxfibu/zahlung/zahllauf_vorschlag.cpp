@@ -342,29 +342,78 @@ int OP_GUT(const std::string& sammKenn) {
 
 namespace {
 
-// Takes back what an account's proposal made (see KZ_AUTO): its new lines
-// go and the items it claimed are free again, on the server in units of at
-// most server::kRecordsPerUnit records.  dateiSperre: the run holds RECH's
-// file lock, under which a claim is given up without a record lock.  False
-// with the reason when a unit's commit was refused.
-bool zuruecknehmen(table::WorkArea& r, table::WorkArea& s, const Regeln& g, bool dateiSperre,
+// The most items one part of a proposal's claims on the server takes:
+// each claim is a record written, and so is its line where the work table
+// is on the server too (a record a unit writes stays locked to its commit,
+// see server::kRecordsPerUnit).
+std::size_t postenJeTeil(const table::WorkArea& s) {
+  return std::max<std::size_t>(1, server::kRecordsPerUnit / (s.server() ? 2 : 1));
+}
+
+// A part's items read together at the start of its unit and, where the run
+// claims or gives them up record by record (not under the file lock), those
+// among them that the clerk halter holds (RSACHBE, field position rsachbe;
+// "": the free ones, to claim them) locked together.  Nothing where the
+// open items are not on the server.  RECH is left on the part's last item.
+void teilLesen(table::WorkArea& r, int rsachbe, const std::vector<std::uint32_t>& saetze, bool mitSperren,
+               const std::string& halter = "") {
+  server::SeekHints* hinweise = r.server() ? server::seekHints(r.server()) : nullptr;
+  if (!hinweise) return;
+  hinweise->willRead(saetze);
+  if (!mitSperren || rsachbe <= 0) return;
+  const table::Field& fd = r.fields()[static_cast<std::size_t>(rsachbe - 1)];
+  std::vector<std::uint32_t> sperren;
+  for (const std::uint32_t n : saetze) {
+    r.goTo(n);
+    if (!r.eof() && textutil::rtrimView(textutil::ltrimView(std::string_view(
+                        r.recordBytes() + fd.offset, static_cast<std::size_t>(fd.len)))) == halter)
+      sperren.push_back(n);
+  }
+  hinweise->willLockRecords(sperren);
+}
+
+// The lines of a part whose unit the server refused go again (blanked for
+// the table's next line; where the work table is on the server they went
+// with the unit).
+void zeilenWeg(table::WorkArea& s, const std::vector<std::uint32_t>& zeilen) {
+  table::KeepArea keep;
+  table::selectArea(s.number());
+  for (const std::uint32_t z : zeilen) {
+    s.goTo(z);
+    if (!s.eof() && !s.deleted()) delsatz();
+  }
+  s.flush();
+}
+
+// Takes back what a proposal made (an account's in KZ_AUTO, the accounts
+// of zero or less in LAST_AUTO): the lines go first, then the items claimed
+// are free again (the clerk's claims, sb, in the field RSACHBE at position
+// rsachbe), on the server in units of at most server::kRecordsPerUnit
+// records; a run cut off meanwhile leaves claims without lines, never a
+// line whose item is free.  dateiSperre: the run holds RECH's file lock,
+// under which a claim is given up without a record lock.  False with the
+// reason when a unit's commit was refused.
+bool zuruecknehmen(table::WorkArea& r, table::WorkArea& s, const std::string& sb, int rsachbe, bool dateiSperre,
                    const std::vector<std::uint32_t>& zeilen, const std::vector<std::uint32_t>& beansprucht,
                    std::string& grund) {
   const bool amServer = r.server() != nullptr || s.server() != nullptr;
   std::optional<server::Unit> einheit;
   std::size_t drin = 0;
   bool ok = true;
+  // (room for one more record in the unit; true when it began a unit)
   auto platz = [&] {
-    if (!amServer) return;
+    if (!amServer) return false;
     if (einheit && drin >= server::kRecordsPerUnit) {
       if (!einheit->commit(grund)) ok = false;
       einheit.reset();
     }
-    if (!einheit) {
+    const bool neu = !einheit;
+    if (neu) {
       einheit.emplace();
       drin = 0;
     }
     ++drin;
+    return neu;
   };
   {
     table::KeepArea keep;
@@ -379,14 +428,21 @@ bool zuruecknehmen(table::WorkArea& r, table::WorkArea& s, const Regeln& g, bool
     }
     s.flush();
   }
-  for (const std::uint32_t n : beansprucht) {
-    platz();
+  for (std::size_t i = 0; i < beansprucht.size(); ++i) {
+    const std::uint32_t n = beansprucht[i];
+    if (platz() || i == 0) {
+      // the claims the unit has room for read together, the clerk's locked together
+      const std::size_t bis = std::min(beansprucht.size(), i + server::kRecordsPerUnit + 1 - drin);
+      teilLesen(r, rsachbe, std::vector<std::uint32_t>(beansprucht.begin() + static_cast<std::ptrdiff_t>(i),
+                                                        beansprucht.begin() + static_cast<std::ptrdiff_t>(bis)),
+                !dateiSperre, sb);
+    }
     if (!dateiSperre) {
       freigeben(r, n);
       continue;
     }
     r.goTo(n);
-    if (!r.eof() && trim(feld(r, "RSACHBE")) == g.sb) r.put(g.f.rsachbe, Value(" "));
+    if (!r.eof() && trim(feld(r, "RSACHBE")) == sb) r.put(rsachbe, Value(" "));
   }
   if (einheit && !einheit->commit(grund)) ok = false;
   return ok;
@@ -778,10 +834,7 @@ int KZ_AUTO() {
         if (sammVon(kt, k) == ersteSamm) posten.emplace_back(k.rec, true);
       for (const Kandidat& k : kandidaten) posten.emplace_back(k.rec, false);
       const bool amServer = r.server() != nullptr;
-      const std::size_t jeTeil = amServer && !sperre.an
-                                     ? std::max<std::size_t>(1, server::kRecordsPerUnit / (s.server() ? 2 : 1))
-                                     : posten.size();
-      server::SeekHints* hinweise = amServer ? server::seekHints(r.server()) : nullptr;
+      const std::size_t jeTeil = amServer && !sperre.an ? postenJeTeil(s) : posten.size();
       table::selectArea(r.number());
       r.setOrder(2);
       // The credit notes are claimed as the invoices are (RSACHBE), so that
@@ -809,19 +862,10 @@ int KZ_AUTO() {
         const std::size_t bis = std::min(posten.size(), von + jeTeil);
         std::optional<server::Unit> einheit;
         if (amServer) einheit.emplace();
-        if (hinweise) {
+        if (amServer) {
           std::vector<std::uint32_t> saetze;
           for (std::size_t i = von; i < bis; ++i) saetze.push_back(posten[i].first);
-          hinweise->willRead(saetze);
-          if (!sperre.an && rsachbeLen > 0) {
-            // the free ones, which lockrech(1) locks to claim them
-            std::vector<std::uint32_t> sperren;
-            for (const std::uint32_t n : saetze) {
-              r.goTo(n);
-              if (!r.eof() && blank(g.text(f.rsachbe))) sperren.push_back(n);
-            }
-            hinweise->willLockRecords(sperren);
-          }
+          teilLesen(r, rsachbeLen > 0 ? f.rsachbe : 0, saetze, !sperre.an);
         }
         teilBeansprucht.clear();
         teilGemacht.clear();
@@ -869,13 +913,7 @@ int KZ_AUTO() {
         if (einheit && !einheit->commit(grund)) {
           // Nothing of the part reached the server: its lines go again
           // here, and the account's earlier parts are taken back below.
-          table::KeepArea keep;
-          table::selectArea(s.number());
-          for (const std::uint32_t z : teilGemacht) {
-            s.goTo(z);
-            if (!s.eof() && !s.deleted()) delsatz();
-          }
-          s.flush();
+          zeilenWeg(s, teilGemacht);
           abgelehnt = true;
           break;
         }
@@ -884,7 +922,7 @@ int KZ_AUTO() {
       }
       if (abgelehnt || (!rechnungDa && !(beansprucht.empty() && gemacht.empty()))) {
         // (a part refused: the account is proposed whole or not at all)
-        if (!zuruecknehmen(r, s, g, sperre.an, gemacht, beansprucht, grund)) abgelehnt = true;
+        if (!zuruecknehmen(r, s, g.sb, f.rsachbe, sperre.an, gemacht, beansprucht, grund)) abgelehnt = true;
         anzahl = anzVor.asDouble();
         ges = gesVor.asDouble();
         fwGes = fwGesVor.asDouble();
@@ -949,16 +987,25 @@ int LAST_AUTO() {
   if (lang::isFunction("QXEMASK"))
     lang::callFunction("QXEMASK", {Value("FI LD AUTO " + trim(textVar("cRechFArt"))), Value("/ESC=on")});
   if (lkey() == 27) return 0;
-  // the proposal emptied first; the items of its lines are free again
+  // The proposal emptied first; the items of its lines are free again
+  // (after the lines are gone: a run cut off between leaves claims without
+  // lines, which the next run proposes again, never a line whose item is
+  // free).
   if (trim(textVar("cLoeschen")) == "J") {
+    std::vector<std::uint32_t> posten;
     table::selectArea(s.number());
     for (s.goTop(); !s.eof(); s.skip(1))
-      if (!s.deleted()) freigeben(r, satzNr(s));
+      if (!s.deleted()) posten.push_back(satzNr(s));
     table::selectArea(s.number());
     s.zap();
     indexSatznr(s);
+    s.flush();
     lang::setVariable("nGesZahl", geldWert(0));
     lang::setVariable("nFwGesZahl", geldWert(0));
+    std::string grund;
+    if (!zuruecknehmen(r, s, trim(textVar("cp_sbnr")), r.fieldPos("RSACHBE"), false, {}, posten, grund))
+      sepa::meldung("Zahlungsvorschlag: Die Posten des geleerten Vorschlags k\x94nnen auf dem Server nicht "
+                    "freigegeben werden: " + grund);
   }
   if (leer(textVar("cBKontonr"))) lang::setVariable("cBKontonr", Value(textVar("cVKontonr")));
   const std::string vk = pad(textVar("cVKontonr"), 7), bk = pad(textVar("cBKontonr"), 7);
@@ -969,6 +1016,93 @@ int LAST_AUTO() {
   const std::string sb = trim(textVar("cp_sbnr"));
   long fremd = 0;
   Zeilenschreiber schreiber(s, r);
+  // The items the walk takes are claimed and given their lines in parts
+  // (the KZ_AUTO machinery): on the server each part is one unit of at
+  // most postenJeTeil items, whose items are read and the free ones
+  // locked together at its start and whose claims reach the server with
+  // its commit; in a folder each item is a part of its own, claimed and
+  // given its line before the walk goes on.  Where the work table is on
+  // the server as well, the part's lines are written in its unit; where it
+  // is in the folder, they are written after the commit, so that no line
+  // stands in the work table for an item whose claim the server did not
+  // take.  A run cut off after a commit and before the part's lines leaves
+  // the clerk's claims without lines, which the next run takes (an item
+  // the clerk holds is his to propose) and writes; an item with its line
+  // is passed over.
+  const int rsachbe = r.fieldPos("RSACHBE");
+  const std::size_t jeTeil = r.server() ? postenJeTeil(s) : 1;
+  struct Posten {
+    std::uint32_t rec;
+    bool gutschrift;
+  };
+  std::vector<Posten> offen;  // taken by the walk, not yet claimed
+  const auto hausWaehrung = [&] { return varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE")); };
+  const auto teil = [&] {
+    if (offen.empty()) return;
+    std::optional<server::Unit> einheit;
+    if (r.server()) {
+      einheit.emplace();
+      std::vector<std::uint32_t> saetze;
+      for (const Posten& p : offen) saetze.push_back(p.rec);
+      teilLesen(r, rsachbe, saetze, true);
+    }
+    // the claims, each against the highest amount with the lines of the
+    // items claimed before it (a line's payment worked out from its item
+    // as the line gets it; an item of a foreign currency under a highest
+    // amount is a part of its own, see below)
+    const Value gesVor = lang::getVariable("nGesZahl"), fwGesVor = lang::getVariable("nFwGesZahl");
+    double ges = varZahl("nGesZahl");
+    std::vector<Posten> beansprucht;
+    for (const Posten& p : offen) {
+      table::selectArea(r.number());
+      r.goTo(p.rec);
+      if (maxBetrag > 0 && maxBetrag < ges + KZ_1RDIF()) continue;
+      // the item reserved under its lock (a clerk who took it meanwhile keeps it)
+      if (!lockrech(1)) {
+        ++fremd;
+        continue;
+      }
+      beansprucht.push_back(p);
+      if (maxBetrag > 0 && hausWaehrung()) {
+        const double z = schreiber.zahlungHaus(skontoAbziehen(r));
+        ges = chck(ges + (p.gutschrift ? -z : z));
+      }
+    }
+    const std::size_t imTeil = offen.size();
+    offen.clear();
+    std::vector<std::uint32_t> gemacht;
+    const auto zeilen = [&] {
+      // (after the commit the part's items are read again together, in a
+      // read snapshot: they are the clerk's now)
+      std::optional<server::Snapshot> lesen;
+      if (r.server() && !server::Unit::active() && !beansprucht.empty()) {
+        lesen.emplace();
+        std::vector<std::uint32_t> saetze;
+        for (const Posten& p : beansprucht) saetze.push_back(p.rec);
+        teilLesen(r, rsachbe, saetze, false);
+      }
+      for (const Posten& p : beansprucht) {
+        table::selectArea(r.number());
+        r.goTo(p.rec);
+        zeileSchreiben(schreiber, s, r, p.gutschrift);
+        gemacht.push_back(s.recno());
+      }
+    };
+    if (!einheit || s.server()) zeilen();
+    std::string grund;
+    if (einheit && !einheit->commit(grund)) {
+      // Nothing of the part reached the server: its lines go again (made
+      // in the unit, they are gone with it on the server) and the run's
+      // totals are as before them.
+      zeilenWeg(s, gemacht);
+      lang::setVariable("nGesZahl", gesVor);
+      lang::setVariable("nFwGesZahl", fwGesVor);
+      sepa::meldung("Zahlungsvorschlag: " + std::to_string(imTeil) +
+                    " Posten k\x94nnen auf dem Server nicht vorgemerkt werden (nicht vorgeschlagen): " + grund);
+      return;
+    }
+    if (einheit && !s.server()) zeilen();
+  };
   // the first pass over the side's items by due date
   table::selectArea(r.number());
   r.setOrder(5);
@@ -1010,34 +1144,44 @@ int LAST_AUTO() {
       table::selectArea(r.number());
       r.goTo(rec);
       if (menueText("FI KEIN BANK") == "E") {
+        // (what the walk took before is proposed)
+        teil();
         table::selectArea(s.number());
         if (vorher) r.goTo(vorher);
         return 6;
       }
       continue;
     }
+    // (RECH placed on the item again only where a step moved it: on the
+    // server a move reads the record again)
     table::selectArea(r.number());
-    r.goTo(rec);
-    if (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + KZ_1RDIF()) continue;
-    // the item reserved under its lock (a clerk who took it meanwhile keeps it)
-    if (!lockrech(1)) {
-      ++fremd;
-      continue;
+    if (r.recno() != rec) r.goTo(rec);
+    // Under a highest amount, the line of an item of a foreign currency
+    // (its payment converted as the line is made) is known only once it is
+    // written: the items before it are claimed and given their lines
+    // first, and it is a part of its own.
+    const bool einzeln = maxBetrag > 0 && !hausWaehrung();
+    if (einzeln) teil();
+    offen.push_back({rec, gutschrift});
+    if (einzeln || offen.size() >= jeTeil) {
+      teil();
+      table::selectArea(r.number());
+      r.goTo(rec);
     }
-    zeileSchreiben(schreiber, s, r, gutschrift);
-    table::selectArea(r.number());
-    r.goTo(rec);
   }
-  // the second pass: lines without item go, accounts of zero or less go
+  teil();
+  // the second pass: accounts of zero or less go, and lines without item
+  // (those the accounts leave blank too)
   table::selectArea(s.number());
   s.setOrder(0);
-  for (s.goTop(); !s.eof(); s.skip(1))
-    if (!s.deleted() && leer(feld(s, "SATZNR"))) s.deleteRecord();
   std::vector<std::pair<std::string, std::uint32_t>> zeilen;
   for (s.goTop(); !s.eof(); s.skip(1))
-    if (!s.deleted()) zeilen.emplace_back(feld(s, "VERBAND") + feld(s, "KONTONR"), s.recno());
+    if (!s.deleted() && !leer(feld(s, "SATZNR"))) zeilen.emplace_back(feld(s, "VERBAND") + feld(s, "KONTONR"), s.recno());
   std::stable_sort(zeilen.begin(), zeilen.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // (their lines go first, then their items are free again, see
+  // zuruecknehmen)
+  std::vector<std::uint32_t> wegZeilen, wegPosten;
   for (std::size_t i = 0; i < zeilen.size();) {
     std::size_t j = i;
     double summe = 0;
@@ -1048,12 +1192,20 @@ int LAST_AUTO() {
     if (summe <= 0)
       for (std::size_t k = i; k < j; ++k) {
         s.goTo(zeilen[k].second);
-        freigeben(r, satzNr(s));
-        table::selectArea(s.number());
-        s.deleteRecord();
+        wegZeilen.push_back(zeilen[k].second);
+        wegPosten.push_back(satzNr(s));
       }
     i = j;
   }
+  if (!wegZeilen.empty()) {
+    std::string grund;
+    if (!zuruecknehmen(r, s, sb, rsachbe, false, wegZeilen, wegPosten, grund))
+      sepa::meldung("Zahlungsvorschlag: Die Posten der Konten ohne Betrag k\x94nnen auf dem Server nicht "
+                    "freigegeben werden: " + grund);
+  }
+  table::selectArea(s.number());
+  for (s.goTop(); !s.eof(); s.skip(1))
+    if (!s.deleted() && leer(feld(s, "SATZNR"))) s.deleteRecord();
   s.pack();
   indexSatznr(s);
   double ges = 0, fwGes = 0;
