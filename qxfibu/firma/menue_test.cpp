@@ -22,6 +22,11 @@ class MandantenMenue : public fibu::test::FibuProgramm {
     std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA2", dir_ / "QX5/FIRMA2",
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
+    // The program the switch starts has no temp switch: its temp folder
+    // C:\QX5\TEMP\ (the login's remembered clerk, the monitor's logs) is
+    // the test's own, not the machine's, which every test reaches.
+    std::filesystem::create_directories(dir_ / "C");
+    env_.set("QX_DRIVE_C", dir_ / "C");
   }
 };
 
