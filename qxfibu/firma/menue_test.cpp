@@ -90,6 +90,9 @@ TEST_F(MandantenMenue, TheSwitchStartsTheProgramAgainInTheOtherCompany) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(d / "ZWEITER.TXT")) << os::test::readFile(d / "ERSTER.LOG");
   EXPECT_EQ(os::test::readFile(d / "ZWEITER.TXT"), "/D=R:/F=FIRMA2|\\QX5\\FIRMA2\\|Nordlicht Handel AG");
+  // The started program's login remembered the clerk in its temp folder,
+  // the test's own.
+  EXPECT_TRUE(std::filesystem::exists(d / "C/QX5/TEMP/DBI/QXPASSWORT.DBI"));
 }
 
 }  // namespace
