@@ -1,5 +1,6 @@
 // The two jobs done on finished PDF files with libqpdf: embedding invoice
-// data and joining files page by page.  libqpdf (with GnuTLS and the
+// data and joining files page by page, and the safe way their results take
+// the place of a file in a shared folder (anStelleVon).  libqpdf (with GnuTLS and the
 // libraries behind it) sits in a library of its own, libqxpdfqpdf.so beside
 // the program, loaded at the first job, so a start that never does one
 // does not load them.  Errors, also a library that cannot be loaded, come
@@ -34,5 +35,19 @@ bool qpdfDateiEinbetten(const std::string& quelle, const std::string& ziel, cons
 // Writes the pages of the native PDF files `quellen`, in order, as one PDF
 // to the native path `ziel`.
 bool qpdfSeitenVerbinden(const std::vector<std::string>& quellen, const std::string& ziel, std::string& error);
+
+// A whole new file in the place of the native path `ziel`, in a folder
+// others may write into: `schreiben` gets the path to write to, which names
+// a new file beside `ziel` (ziel + ".qxneu", a leftover of a run broken off
+// removed first) made and claimed here and held open, by its descriptor in
+// /proc, so a link laid at either name never turns the writing elsewhere.
+// The written file then takes the place of `ziel` in one step (a link
+// found at `ziel` is replaced, not written through).  `schreiben` may still
+// read `ziel`.  False with the reason when the file cannot be made, the job
+// fails or the move does not go; `ziel` is then as it was and the new file
+// gone.
+bool anStelleVon(const std::string& ziel,
+                 const std::function<bool(const std::string& pfad, std::string& error)>& schreiben,
+                 std::string& error);
 
 }  // namespace qx::pdf

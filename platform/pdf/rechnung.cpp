@@ -2,12 +2,9 @@
 
 #include <cctype>
 #include <ctime>
-#include <filesystem>
 #include <system_error>
 
-#include "platform/os/claim.h"
 #include "platform/os/file.h"
-#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/pdf/qpdf.h"
 #include "platform/text/escape.h"
@@ -155,42 +152,19 @@ bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::
   }
   const RechnungsArt art = rechnungsArt(xml);
   const std::string pdf = os::toNativePath(pdfPath).path;
-  const std::string neu = pdf + ".qxneu";
   const std::time_t jetzt = std::time(nullptr);
   const std::string xmpDatum = datum(jetzt, "%Y-%m-%dT%H:%M:%SZ");
   const EingebetteteDatei datei{xml, art.dateiName, "Rechnungsdaten (" + level + ")",
                                 datum(jetzt, "D:%Y%m%d%H%M%SZ"), std::string(kWerkzeug)};
-  // The new file beside the print, in a folder others may write into: made
-  // and claimed here (a leftover of a run broken off goes first), and
-  // handed to the library by the name of the open file in /proc, so a link
-  // laid at its name never turns the writing elsewhere.
-  std::error_code ec;
-  os::deleteNative(neu, ec);
-  if (!os::claimNewFileNative(neu, ec)) {
-    error = neu + ": " + ec.message();
-    return false;
-  }
-  os::File ziel =
-      os::File::openNative(neu, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
-  if (!ziel.isOpen() ||
-      !qpdfDateiEinbetten(pdf, "/proc/self/fd/" + std::to_string(ziel.fd()), datei,
-                          [&](const std::string& titel) { return xmp(art, level, titel, xmpDatum); }, error)) {
-    if (!ziel.isOpen()) error = neu + ": " + ec.message();
-    ziel.close();  // (a file held open is not deleted)
-    std::error_code ignored;
-    os::deleteNative(neu, ignored);
-    return false;
-  }
-  // The written file takes the place of the first in one step.
-  ziel.close();
-  std::filesystem::rename(neu, pdf, ec);
-  os::forgetClaimedFile(neu);
-  if (ec) {
-    error = ec.message();
-    os::deleteNative(neu, ec);
-    return false;
-  }
-  return true;
+  // The print lies in a folder others may write into: the file with the
+  // data takes its place the safe way.
+  return anStelleVon(
+      pdf,
+      [&](const std::string& pfad, std::string& fehler) {
+        return qpdfDateiEinbetten(pdf, pfad, datei,
+                                  [&](const std::string& titel) { return xmp(art, level, titel, xmpDatum); }, fehler);
+      },
+      error);
 }
 
 }  // namespace qx::pdf

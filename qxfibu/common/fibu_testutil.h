@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -95,6 +96,32 @@ inline std::pair<std::string, std::string> zweiZugleich(const std::vector<std::s
   qxeval(texts, out.second, {.sekunden = sekunden});
   a.join();
   return out;
+}
+
+// A program folder of a test's own at `ordner` (R:\QX5 of a fixture), for
+// runs started from there or that make files beside the programs: the
+// programs linked hard (else copied), so that a program finds its folder
+// there, and what the demo installation ships beside them linked (the
+// libraries, masks, batch files, the office bridge, the driver list).  The
+// demo's tables stay out (R: has the data of the test), and so does
+// whatever a run left in the demo's folder, a log above all: the logs a
+// test reads are the ones its own runs wrote, never a file every test
+// reaches through a link.  A file the folder holds already stays.
+inline void eigenerProgrammOrdner(const std::filesystem::path& ordner) {
+  for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5")) {
+    const std::filesystem::path ziel = ordner / e.path().filename();
+    if (!e.is_regular_file() || std::filesystem::exists(ziel)) continue;
+    const std::string name = e.path().filename().string();
+    std::string art = e.path().extension().string();
+    for (char& c : art) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "qxfwin" || name == "qxeval") {
+      std::error_code fehler;
+      std::filesystem::create_hard_link(e.path(), ziel, fehler);
+      if (fehler) std::filesystem::copy_file(e.path(), ziel);
+    } else if (art == ".SO" || art == ".MSK" || art == ".BAT" || art == ".PY" || art == ".INI") {
+      std::filesystem::create_symlink(e.path(), ziel);
+    }
+  }
 }
 
 class FibuDemo : public ::testing::Test {
@@ -197,24 +224,9 @@ class FibuProgramm : public ::testing::Test {
     return code;
   }
   // The program folder R:\QX5 of the test's own, for runs that make files
-  // beside the programs (the tile view's forms): the programs themselves
-  // linked hard (else copied), so that the program finds its folder there,
-  // the other files of the demo's folder that R:\QX5 does not hold linked
-  // (its folders and tables stay out: R: has the data of the test).
+  // beside the programs (the tile view's forms): eigenerProgrammOrdner.
   void eigenesProgramm() {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5")) {
-      const std::filesystem::path ziel = dir_ / ("QX5/" + e.path().filename().string());
-      const std::string art = e.path().extension().string();
-      if (!e.is_regular_file() || art == ".DBF" || art == ".DBT" || art == ".NTX" || std::filesystem::exists(ziel))
-        continue;
-      std::error_code fehler;
-      if (e.path().filename() == "qxfwin" || e.path().filename() == "qxeval") {
-        std::filesystem::create_hard_link(e.path(), ziel, fehler);
-        if (fehler) std::filesystem::copy_file(e.path(), ziel);
-      } else {
-        std::filesystem::create_symlink(e.path(), ziel);
-      }
-    }
+    eigenerProgrammOrdner(dir_ / "QX5");
     programm_ = dir_ / "QX5/qxfwin";
   }
   // A file below R:, "" when it is not there.

@@ -26,27 +26,24 @@ class FirmaDemo : public fibu::test::FibuDemo {
                           std::filesystem::copy_options::recursive);
   }
 
-  // A program directory of its own on R: (the program file copied, the rest
-  // linked), for a test that takes the program file away while it runs.
+  // A program directory of its own on R: (fibu::test::eigenerProgrammOrdner),
+  // for a test that takes the program file away while it runs; its qxeval.
   std::string eigenesProgramm() {
-    const std::filesystem::path q = std::string(QX_BINARY_DIR) + "/demo/QX5";
-    for (const auto& e : std::filesystem::directory_iterator(q)) {
-      if (!e.is_regular_file()) continue;
-      const auto ziel = path("QX5") / e.path().filename();
-      if (std::filesystem::exists(ziel)) continue;
-      if (e.path().filename() == "qxeval") std::filesystem::copy_file(e.path(), ziel);
-      else std::filesystem::create_symlink(e.path(), ziel);
-    }
+    fibu::test::eigenerProgrammOrdner(path("QX5"));
     return path("QX5/qxeval").string();
   }
 
   // Like eval, with input lines for a started instance and a program file.
+  // The instance a run starts (the company switch, a new company's index
+  // run) has no temp switch: its temp folder C:\QX5\TEMP\ is the test's own
+  // (C: is R:\C for the run), not the machine's, which every test reaches.
   std::vector<std::string> evalMit(const std::vector<std::string>& texts, const std::string& eingabe,
                                    const std::string& programm = {}) {
+    std::filesystem::create_directories(path("C"));
     std::string cmd = "printf '%s\\n' \"$1\" | timeout " + fibu::test::zeitLimit(60) +
                       " \"$2\" /D=R: '/TEMP=R:\\QX5\\TEMP\\' 'qxopen(\"QXOPEN.INI\", \"\")'";
     for (std::size_t i = 0; i < texts.size(); ++i) cmd += " \"${" + std::to_string(i + 3) + "}\"";
-    std::vector<std::string> argv = {"/bin/sh", "-c", cmd, "sh", eingabe,
+    std::vector<std::string> argv = {"env", "QX_DRIVE_C=" + path("C").string(), "/bin/sh", "-c", cmd, "sh", eingabe,
                                      programm.empty() ? std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval" : programm};
     argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();

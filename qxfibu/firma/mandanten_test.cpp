@@ -32,6 +32,8 @@ TEST_F(Wechsel, TheChosenCompanyStartsWithExactlyItsTwoSwitchesAndTheOldInstance
                    kMelde);
   EXPECT_EQ(output_.find("noch da"), std::string::npos) << output_;
   EXPECT_EQ(warteAuf(path("QX5/TEMP/START.TXT")), "/D=R:/F=FIRMA2|\\QX5\\FIRMA2\\") << output_;
+  // The new instance's temp folder (it has no temp switch) is the test's own.
+  EXPECT_TRUE(std::filesystem::exists(path("C/QX5/TEMP/QXTEMP.OK")));
 }
 
 TEST_F(Wechsel, EscKeepsTheInstanceInItsCompanyWithItsTablesOpen) {

@@ -22,6 +22,11 @@ class MandantenMenue : public fibu::test::FibuProgramm {
     std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA2", dir_ / "QX5/FIRMA2",
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
+    // The program the switch starts has no temp switch: its temp folder
+    // C:\QX5\TEMP\ (the login's remembered clerk, the monitor's logs) is
+    // the test's own, not the machine's, which every test reaches.
+    std::filesystem::create_directories(dir_ / "C");
+    env_.set("QX_DRIVE_C", dir_ / "C");
   }
 };
 
@@ -85,6 +90,9 @@ TEST_F(MandantenMenue, TheSwitchStartsTheProgramAgainInTheOtherCompany) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::exists(d / "ZWEITER.TXT")) << os::test::readFile(d / "ERSTER.LOG");
   EXPECT_EQ(os::test::readFile(d / "ZWEITER.TXT"), "/D=R:/F=FIRMA2|\\QX5\\FIRMA2\\|Nordlicht Handel AG");
+  // The started program's login remembered the clerk in its temp folder,
+  // the test's own.
+  EXPECT_TRUE(std::filesystem::exists(d / "C/QX5/TEMP/DBI/QXPASSWORT.DBI"));
 }
 
 }  // namespace

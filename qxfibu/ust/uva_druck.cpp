@@ -82,8 +82,10 @@ std::string exportDatei(const Value& def) {
 }
 
 // The return printed to files is one PDF: the parts' pages in print order
-// go into UVA.PDF beside them, and the parts are removed.  False (parts
-// kept) when a part cannot be read or the file not written.
+// go into UVA.PDF beside them, and the parts are removed.  The folder may
+// be shared, so the joined file takes UVA.PDF's place the safe way
+// (anStelleVon: a link laid at the name is not written through).  False
+// (parts kept) when a part cannot be read or the file not written.
 bool einPdf(const std::vector<std::string>& teile, std::string& ziel) {
   if (teile.empty()) return true;
   const std::string ordner = teile.front().substr(0, teile.front().find_last_of('\\') + 1);
@@ -97,7 +99,11 @@ bool einPdf(const std::vector<std::string>& teile, std::string& ziel) {
   const os::MappedPath z = os::toNativePath(ziel);
   if (!z.ok()) return false;
   std::string fehler;
-  if (!qx::pdf::qpdfSeitenVerbinden(nativ, z.path, fehler)) return false;
+  if (!qx::pdf::anStelleVon(
+          z.path,
+          [&](const std::string& pfad, std::string& e) { return qx::pdf::qpdfSeitenVerbinden(nativ, pfad, e); },
+          fehler))
+    return false;
   for (const std::string& n : nativ)
     if (n != z.path) os::removeNative(n);
   return true;

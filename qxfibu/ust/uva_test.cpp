@@ -269,6 +269,29 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
       << l[l.size() - 2];
 }
 
+// The temp folder may be shared: links laid beforehand at UVA.PDF and at
+// the name its new file is written under are not written through (the
+// files they point to stay as they were); the joined return takes
+// UVA.PDF's place as a file of its own.
+TEST_F(Uva, LinksLaidAtTheJoinedFilesNamesAreNotWrittenThrough) {
+  os::test::writeFile(path("FREMD.TXT"), "fremd");
+  os::test::writeFile(path("FREMD2.TXT"), "fremd2");
+  std::filesystem::create_symlink(path("FREMD.TXT"), path("QX5/TEMP/UVA.PDF"));
+  std::filesystem::create_symlink(path("FREMD2.TXT"), path("QX5/TEMP/UVA.PDF.qxneu"));
+  const auto l = eval(mit(kUvaBuchungen, {lauf("2025/01", "2025/01", "{'JA', 'JA', 'JA', 'NEIN'}",
+                                               "{{'CLICK', 'Speichern'}, 13}"),
+                                          "GuiTestLog()"}));
+  ASSERT_GE(l.size(), 1u) << output_;
+  EXPECT_EQ(os::test::readFile(path("FREMD.TXT")), "fremd");
+  EXPECT_EQ(os::test::readFile(path("FREMD2.TXT")), "fremd2");
+  EXPECT_FALSE(std::filesystem::is_symlink(path("QX5/TEMP/UVA.PDF")));
+  EXPECT_EQ(os::test::shellOutput("pdfinfo '" + path("QX5/TEMP/UVA.PDF").string() + "' 2>&1 | sed -n 's/^Pages: *//p'"),
+            "4\n")
+      << output_;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA.PDF.qxneu")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/UVA_FORMULAR1.PDF")));
+}
+
 TEST_F(Uva, FilingIsRefusedForAReverseChargeWithoutEuRowAndForNoFilingPeriod) {
   // The default EU tables (the demo's settings have a row for 46).
   auto t = mit({kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)", uvaBuche("R-1", "S", "4200", "1600", 500, "R19", 0),
