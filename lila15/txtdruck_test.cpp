@@ -223,7 +223,7 @@ TEST_F(LilaTextDruck, ARawTargetIsReplacedWholeOrToldItCannotBeWritten) {
   EXPECT_EQ(read("c/QX5/TEMP/ZIEL.PRN"), "neu\r\n");
   EXPECT_TRUE(dialogs::messageBoxes().empty());
   EXPECT_EQ(ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("FEHLT")}).asInt(), 0);
-  EXPECT_TRUE(gemeldet("Ausgabe nach C:\\QX5\\FEHLT\\ZIEL.PRN nicht m\x94glich !"));
+  EXPECT_TRUE(gemeldet("Ausgabe nach " + native("c/QX5/FEHLT/ZIEL.PRN") + " nicht m\x94glich !"));
   EXPECT_FALSE(has("c/QX5/FEHLT"));
 }
 
