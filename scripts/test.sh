@@ -19,6 +19,23 @@ faked=0
 if [[ "${LD_PRELOAD:-}" == *libfaketime* ]]; then
   faked=1
   export FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1
+  # The run's processes share faketime's clock state (FAKETIME_SHARED, made
+  # by faketime for its own user alone).  A process of another user the
+  # tests start (the database server's, the clerk's) cannot open it and
+  # makes one of its own, named by its process number, which a server or a
+  # killed process leaves behind; a later process of a third user that gets
+  # the same number then cannot make its own and ends at once ("sem_open
+  # failed and recreation attempts failed").  So the run's state is opened
+  # to the tests' other users, and what processes now gone left is removed.
+  if [ -n "${FAKETIME_SHARED:-}" ]; then
+    read -r ft_sem ft_shm _ <<<"$FAKETIME_SHARED"
+    chmod 0666 "/dev/shm/sem.${ft_sem#/}" "/dev/shm/${ft_shm#/}" 2>/dev/null || true
+  fi
+  for f in /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
+    [ -e "$f" ] || continue
+    n=${f##*_}
+    if [[ "$n" =~ ^[0-9]+$ ]] && [ ! -d "/proc/$n" ]; then rm -f "$f"; fi
+  done
 fi
 t0=$(date +%s)
 bash "$root/scripts/build.sh"
