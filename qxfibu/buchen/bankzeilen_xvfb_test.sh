@@ -90,15 +90,7 @@ speichern=$(ort SPEICHERN) || fail "no Speichern in the window tree"
 cd "$tmp/QX5"
 QX_DRIVE_Q="$tmp" timeout 240 ./qxfwin '/TEMP=Q:\QX5\TEMP\' >"$tmp/qxfwin.out" 2>&1 &
 pid=$!
-wait_for 60 shown Anmeldung || fail "no login window"
-login_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(window_named Anmeldung)" ]; }
-wait_for 30 login_focused || fail "the login window never had the keyboard"
-sleep 1
-xdotool type --delay 30 demo
-xdotool key Return
-wait_for 30 gone Anmeldung || fail "the login window stays"
-wait_for 30 shown "QX Demo" || fail "no main window"
-sleep 1
+grund=$(anmelden) || fail "$grund"
 xdotool key alt+b
 sleep 0.5
 xdotool key b

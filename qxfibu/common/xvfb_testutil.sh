@@ -9,6 +9,10 @@
 #                           at the end of a window's name aside)
 #   wait_for SECONDS CMD... true once the command is, false after SECONDS
 #   shown PREFIX / gone PREFIX
+#   focused PREFIX          that window is shown and has the keyboard
+#   anmelden                the program just started logs clerk "demo" in and
+#                           waits for its main window; false with the reason
+#                           on stdout when a step does not come
 #   stoppen                 ends the program started as $pid (timeout hands
 #                           the signal on), its children too
 # The caller sets pid= before it sources this and calls stoppen on exit.
@@ -45,6 +49,18 @@ wait_for() {
 }
 shown() { [ -n "$(window_named "$1")" ]; }
 gone() { [ -z "$(window_named "$1")" ]; }
+focused() { local w; w=$(window_named "$1"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
+
+anmelden() {
+  wait_for 90 shown Anmeldung || { echo "no login window"; return 1; }
+  wait_for 30 focused Anmeldung || { echo "the login window never had the keyboard"; return 1; }
+  sleep 1
+  xdotool type --delay 30 demo
+  xdotool key Return
+  wait_for 60 gone Anmeldung || { echo "the login window stays"; return 1; }
+  wait_for 30 shown "QX Demo" || { echo "no main window"; return 1; }
+  sleep 1
+}
 
 stoppen() {
   if [ -n "${pid:-}" ]; then

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,15 @@ class Zeilenschreiber {
   void anlegen(const std::string& satzNr, bool mitVerband);
   // zeileVoll(true, skonto) on the current line.
   void vollHaus(bool skonto);
+  // What anlegen and vollHaus(skonto) take from the item RECH stands on,
+  // kept so that its line can be written once RECH has moved on.
+  struct Vorlage {
+    std::array<std::string, 5> texte;  // account, number, kind, search code, collection mark
+    double zahlung = 0, skonto = 0;
+  };
+  Vorlage vorlage(bool skonto);
+  // anlegen(satzNr, mitVerband) and vollHaus for the item v was taken from.
+  void schreiben(const std::string& satzNr, bool mitVerband, const Vorlage& v);
   // The payment vollHaus(skonto) gives the line, from the item RECH stands
   // on (its open amount less the discount when taken).
   double zahlungHaus(bool skonto) const;
@@ -74,6 +84,9 @@ class Zeilenschreiber {
   std::string memo_;  // rText's memo text
   std::string_view rText(int pos);
   static double zahlIn(const table::WorkArea& a, int pos);
+  // the new line with the texts of its item (in Vorlage::texte's order)
+  template <class Texte>
+  void anlegenMit(const std::string& satzNr, bool mitVerband, const Texte& texte);
 };
 // The current line pays the rest of its item: in house currency what is
 // open less the discount when taken; in the item's currency its open

@@ -133,18 +133,41 @@ std::string_view Zeilenschreiber::rText(int pos) {
 // bytes without a value (0 for no field).
 double Zeilenschreiber::zahlIn(const table::WorkArea& a, int pos) { return a.numberIn(a.recordBytes(), pos); }
 
-void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
+template <class Texte>
+void Zeilenschreiber::anlegenMit(const std::string& satzNr, bool mitVerband, const Texte& texte) {
   table::selectArea(s_.number());
   satzadd();
   textAn(s_, sSatznr_, satzNr);
-  textAn(s_, sKonto_, rText(rKonto_));
+  textAn(s_, sKonto_, texte(0));
   textAn(s_, sUml_, umlauf_);
   textAn(s_, sBank_, bank_);
   if (mitVerband) textAn(s_, sVerband_, verband_);
-  textAn(s_, sRechNr_, rText(rNummer_));
-  textAn(s_, sRechArt_, rText(rArt_));
-  textAn(s_, sSuch_, rText(rSuch_));
-  textAn(s_, sSamm_, rText(rSamm_));
+  textAn(s_, sRechNr_, texte(1));
+  textAn(s_, sRechArt_, texte(2));
+  textAn(s_, sSuch_, texte(3));
+  textAn(s_, sSamm_, texte(4));
+}
+
+void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
+  // (each read from the item as it is written: a memo's text is kept by
+  // rText until the next one)
+  const int felder[] = {rKonto_, rNummer_, rArt_, rSuch_, rSamm_};
+  anlegenMit(satzNr, mitVerband, [&](int i) { return rText(felder[i]); });
+}
+
+Zeilenschreiber::Vorlage Zeilenschreiber::vorlage(bool skonto) {
+  Vorlage v;
+  const int felder[] = {rKonto_, rNummer_, rArt_, rSuch_, rSamm_};
+  for (std::size_t i = 0; i < v.texte.size(); ++i) v.texte[i] = rText(felder[i]);
+  v.zahlung = zahlungHaus(skonto);
+  v.skonto = skonto ? zahlIn(r_, rSkBetrag_) : 0;
+  return v;
+}
+
+void Zeilenschreiber::schreiben(const std::string& satzNr, bool mitVerband, const Vorlage& v) {
+  anlegenMit(satzNr, mitVerband, [&](int i) -> std::string_view { return v.texte[static_cast<std::size_t>(i)]; });
+  geldAn(s_, sZahlung_, "ZAHLUNG", v.zahlung);
+  geldAn(s_, sSkonto_, "SKONTO", v.skonto);
 }
 
 double Zeilenschreiber::zahlungHaus(bool skonto) const {

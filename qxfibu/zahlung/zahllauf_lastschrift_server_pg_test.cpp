@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qxfibu/listen/listen_server_testutil.h"
+#include "qxfibu/zahlung/zahlvorschlag_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -69,14 +70,6 @@ const std::string kWiederOeffnen = [] {
   return a.substr(a.find("DBUSEAREA"));
 }();
 
-// What a run cut off left: the lines whose item the clerk does not hold
-// (a line without its claim), the items with more than one line, the lines.
-const std::string kBefundNachKill =
-    "nO := 0, nD := 0, nL := 0, cV := '', SZAHL->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nL := nL + 1, "
-    "nD := nD + IF(SZAHL->SATZNR == cV, 1, 0), cV := SZAHL->SATZNR, RECH->(DBGOTO(VAL(SZAHL->SATZNR))), "
-    "nO := nO + IF(TRIM(RECH->RSACHBE) == '001', 0, 1)}, {|| !DELETED()})), "
-    "LTRIM(STR(nO)) + ' ' + LTRIM(STR(nD)) + ' ' + LTRIM(STR(nL))";
-
 // The proposal made again into the work table as it stands.
 std::vector<std::string> nochmal() {
   std::vector<std::string> l = lauf(false);
@@ -86,37 +79,15 @@ std::vector<std::string> nochmal() {
 
 class LastschriftServer : public ServerTransaktionen {
  protected:
-  // Runs l killed before each changing statement of the server and before
-  // writes to files at spread points (doubling), each trial after vor();
-  // right after each kill every line's item is claimed by the clerk and no
-  // item has two lines, then nach(what the kill left) runs.  The count of
-  // kills and of those after which lines stood.
+  // The proposal's texts l killed at points of its run (vorschlagGetoetet),
+  // what each kill left counted in the work table opened again as it stands.
   template <class Vor, class Nach>
   std::pair<int, int> getoetet(const std::vector<std::string>& l, Vor vor, Nach nach) {
-    int kills = 0, mitZeilen = 0;
-    for (const char* variable : {"QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"}) {
-      const bool schreiben = std::string(variable) == "QX_TEST_KILL_AT_WRITE";
-      for (long n = 1; n < 100000; n = schreiben ? n * 2 : n + 1) {
-        SCOPED_TRACE(std::string("killed at ") + variable + "=" + std::to_string(n));
-        vor();
-        std::string out;
-        const int rc =
-            qxeval(l, out, {.sekunden = 600, .umgebung = {variable + std::string("=") + std::to_string(n)}});
-        if (rc != 137) {
-          EXPECT_EQ(rc, 0) << out;
-          break;
-        }
-        ++kills;
-        const auto k = eval({kWiederOeffnen, kBefundNachKill}, 600);
-        EXPECT_EQ(k.size(), 2u) << output_;
-        if (k.size() != 2u) return {kills, mitZeilen};
-        EXPECT_EQ(k[1].rfind("\"0 0 ", 0), 0u) << "lines without their claim, items with two lines: " << k[1];
-        if (k[1] != "\"0 0 0\"") ++mitZeilen;
-        nach();
-        if (HasFailure()) return {kills, mitZeilen};
-      }
-    }
-    return {kills, mitZeilen};
+    return vorschlagGetoetet(l, vor, [&] {
+      const auto k = eval({kWiederOeffnen, befundNachKill("D")}, 600);
+      EXPECT_EQ(k.size(), 2u) << output_;
+      return k.size() == 2u ? k[1] : std::string("(not counted)");
+    }, nach);
   }
 };
 
@@ -198,14 +169,7 @@ TEST_F(LastschriftServer, KilledAtPointsOfItsRunTheRerunEndsAsOneRunAndNoLineLac
     ASSERT_EQ(eval({aufbau(kKillPosten)}, 600), a) << output_;
     // (each trial on the items as the set-up left them, the work table empty)
     const auto frei = [&] {
-      EXPECT_EQ(eval({"RECH->(DBSETORDER(0), DBEVAL({|| (RLOCK(), FIELDPUT(FIELDPOS('RSACHBE'), ' '), DBUNLOCK())}, "
-                      "{|| ART == 'D' .AND. !EMPTY(RSACHBE)})), "
-                      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
-                      "SZAHL->(DBCLOSEAREA()), .T."},
-                     300)
-                    .size(),
-                1u)
-          << output_;
+      EXPECT_EQ(eval({vorschlagFrei("D")}, 300).size(), 1u) << output_;
     };
     const auto [kills, mitZeilen] = getoetet(lauf(false), frei, [&] {
       const auto r = eval(nochmal(), 600);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,97 @@ INSTANTIATE_TEST_SUITE_P(Halter, ZahlVorschlagGehalten,
                          ::testing::Values(Gehalten{"EscAtTheWait", true, false}, Gehalten{"LetGo", false, false},
                                            Gehalten{"LetGoClaimedByAnother", false, true}),
                          [](const ::testing::TestParamInfo<Gehalten>& i) { return std::string(i.param.name); });
+
+// The proposal of 1,100 invoices and a credit note of creditor 70000
+// killed at points of its run (vorschlagGetoetet) and run again into the
+// work table as the kill left it: under the open items' file lock (the
+// account's claims one unit), and record by record while another clerk
+// holds a record (two parts of at most 1,000 claims).  Right after each
+// kill every line's item is claimed by the clerk and no item has two lines:
+// a part's lines in the folder's work table follow its commit (a line whose
+// claim the server rolled back would keep its item out of the next run,
+// unclaimed, free for another clerk's proposal).  The run again gives the
+// uninterrupted run's lines and claims of the folder.  Then the proposal
+// emptied (Esc at the mask, "J"), killed at points of that run: no line
+// stands for an item that is free; not killed, no line and no claim stay.
+class ZahlVorschlagGetoetet : public ServerTransaktionen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ZahlVorschlagGetoetet, KilledAtPointsOfItsRunNoLineLacksItsClaimAndTheRerunEndsAsOneRun) {
+  const bool satzweise = GetParam();
+  constexpr int kRechnungen = 1100;
+  // (the lines, their payments weighted by the item's number and summed,
+  // the items clerk 001 holds; a line blanked for the table's next one not
+  // counted)
+  const std::string ergebnis =
+      "nZ := 0, nS := 0, nT := 0, SZAHL->(DBGOTOP(), DBEVAL({|| nZ := nZ + 1, nS := nS + ZAHLUNG * "
+      "VAL(SUBSTR(RECH_NR, 4)), nT := nT + ZAHLUNG}, {|| !DELETED() .AND. !EMPTY(SATZNR)})), nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, "
+      "{|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), LTRIM(STR(nZ)) + ' ' + LTRIM(STR(nS, 20, 2)) + ' ' + "
+      "LTRIM(STR(nT, 14, 2)) + ' ' + LTRIM(STR(nC))";
+  std::string wiederOeffnen = kKzArbeitstabelle;
+  wiederOeffnen.erase(wiederOeffnen.find("SZAHL->(__DBZAP()), "), std::string("SZAHL->(__DBZAP()), ").size());
+  const std::vector<std::string> lauf = {kKzArbeitstabelle, kKzLauf, ergebnis},
+                                 nochmal = {wiederOeffnen, kKzLauf, ergebnis},
+                                 leeren = {wiederOeffnen, "GuiTestScript({27, 13}), KZ_AUTO()", ergebnis};
+  ASSERT_EQ(eval({kAufbau, posten(0, kRechnungen)}, 300).size(), 2u) << output_;
+  const auto ntx = eval(lauf, 600);
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  EXPECT_EQ(ntx[1], "7") << output_;
+  // (every invoice and the credit note, each claimed)
+  const std::string alle = std::to_string(kRechnungen + 1);
+  ASSERT_EQ(ntx[2].rfind("\"" + alle + " ", 0), 0u) << ntx[2];
+  ASSERT_NE(ntx[2].find(" " + alle + "\""), std::string::npos) << ntx[2];
+  aufServer([&] {
+    ASSERT_EQ(eval({kAufbau, posten(0, kRechnungen)}, 600).size(), 2u) << output_;
+    const auto befund = [&] {
+      const auto k = eval({wiederOeffnen, befundNachKill("K")}, 600);
+      EXPECT_EQ(k.size(), 2u) << output_;
+      return k.size() == 2u ? k[1] : std::string("(not counted)");
+    };
+    // (each trial of the proposal on the items as the set-up left them, the
+    // work table empty)
+    const auto frei = [&] {
+      EXPECT_EQ(eval({vorschlagFrei("K")}, 300).size(), 1u) << output_;
+    };
+    // (each trial of the emptying on the whole proposal)
+    const auto vorschlag = [&] {
+      frei();
+      const auto v = eval(lauf, 600);
+      ASSERT_EQ(v.size(), 3u) << output_;
+      EXPECT_EQ(v[2], ntx[2]) << output_;
+    };
+    const auto versuche = [&] {
+      const auto [kills, mitZeilen] = vorschlagGetoetet(lauf, frei, befund, [&] {
+        const auto r = eval(nochmal, 600);
+        ASSERT_EQ(r.size(), 3u) << output_;
+        EXPECT_EQ(r[2], ntx[2]) << output_;
+      });
+      EXPECT_GT(kills, 3) << "the proposal was not killed at its steps";
+      EXPECT_GT(mitZeilen, 0) << "no kill came after a part's lines";
+      if (::testing::Test::HasFailure()) return;
+      // (claims left without their lines are the clerk's: the proposal made
+      // again into the work table as it stands gives them their lines)
+      const auto [leerKills, leerMitZeilen] = vorschlagGetoetet(leeren, vorschlag, befund, [&] {
+        const auto r = eval(nochmal, 600);
+        ASSERT_EQ(r.size(), 3u) << output_;
+        EXPECT_EQ(r[2], ntx[2]) << output_;
+      });
+      EXPECT_GT(leerKills, 2) << "the emptying was not killed at its steps";
+      vorschlag();
+      const auto l = eval(leeren, 600);
+      ASSERT_EQ(l.size(), 3u) << output_;
+      EXPECT_EQ(l[2], "\"0 0.00 0.00 0\"") << output_;
+      std::printf("the creditor proposal killed %d times (%d with lines), its emptying %d times (%d)\n", kills,
+                  mitZeilen, leerKills, leerMitZeilen);
+    };
+    if (satzweise) ersterGehalten(srv_.path(), versuche, 9000);
+    else versuche();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sperren, ZahlVorschlagGetoetet, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "RecordByRecord" : "UnderTheFileLock");
+                         });
 
 // Two clerks' creditor proposals started together on the server copy
 // (zahlvorschlag_testutil.h): no invoice or credit note in both.

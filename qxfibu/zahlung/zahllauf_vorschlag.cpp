@@ -372,6 +372,17 @@ void teilLesen(table::WorkArea& r, int rsachbe, const std::vector<std::uint32_t>
   hinweise->willLockRecords(sperren);
 }
 
+// A part's items read again together for their lines after the part's
+// commit, in a read snapshot that `lesen` holds (they are the clerk's
+// now).  Nothing inside a unit (the part's own reads serve) or where the
+// open items are not on the server.
+void nachDerEinheitLesen(table::WorkArea& r, const std::vector<std::uint32_t>& saetze,
+                         std::optional<server::Snapshot>& lesen) {
+  if (!r.server() || server::Unit::active() || saetze.empty()) return;
+  lesen.emplace();
+  teilLesen(r, 0, saetze, false);
+}
+
 // The lines of a part whose unit the server refused go again (blanked for
 // the table's next line; where the work table is on the server they went
 // with the unit).
@@ -468,13 +479,20 @@ int KZ_AUTO() {
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KZ AUTO")});
   if (lkey() == 27) {
     if (menueText("FI KZ LOESCH").rfind('J', 0) == 0) {
+      // The lines go first, then their items are free again (a run cut off
+      // between leaves claims without lines, which the next proposal takes,
+      // never a line whose item is free).
+      std::vector<std::uint32_t> weg, posten;
       table::selectArea(s.number());
       for (s.goTop(); !s.eof(); s.skip(1))
-        if (!s.deleted()) freigeben(r, satzNr(s));
-      table::selectArea(s.number());
-      for (s.goTop(); !s.eof(); s.skip(1))
-        if (!s.deleted()) delsatz();
-      s.flush();
+        if (!s.deleted()) {
+          weg.push_back(s.recno());
+          if (const std::uint32_t n = satzNr(s)) posten.push_back(n);
+        }
+      std::string grund;
+      if (!zuruecknehmen(r, s, trim(textVar("cp_sbnr")), r.fieldPos("RSACHBE"), false, weg, posten, grund))
+        sepa::meldung("Zahlungsvorschlag: Die Posten des geleerten Vorschlags k\x94nnen auf dem Server nicht "
+                      "freigegeben werden: " + grund);
       lang::setVariable("nGesZahl", geldWert(0));
       lang::setVariable("nFwGesZahl", geldWert(0));
     }
@@ -827,8 +845,10 @@ int KZ_AUTO() {
       // claims written in blocks of the unit's queue, one commit.  A part's
       // items are read together at its start and, where the run claims
       // record by record, locked together; its claims reach the server with
-      // its commit.  A run cut off between parts and started again goes on
-      // where it stopped (an item with its line is not claimed again).
+      // its commit, and the lines of a part follow its commit where the
+      // work table is in the folder.  A run cut off between parts and
+      // started again goes on where it stopped (an item with its line is
+      // passed over; one the clerk claimed but that has no line gets it).
       std::vector<std::pair<std::uint32_t, bool>> posten;  // (item, credit note?)
       for (const Kandidat& k : gutschriften)
         if (sammVon(kt, k) == ersteSamm) posten.emplace_back(k.rec, true);
@@ -869,25 +889,32 @@ int KZ_AUTO() {
         }
         teilBeansprucht.clear();
         teilGemacht.clear();
+        // The part's claims first, then the lines of the items it claimed
+        // (a credit note's, or an invoice's without one): on the server with
+        // the work table in the folder only after the part's commit, so that
+        // no line stands there for an item whose claim the server did not
+        // take (a line keeps its item out of the next run).  An invoice's
+        // line is written from what it takes of the item at its claim; a
+        // credit note's line (which reads the item through the run's
+        // functions) from the item read again.
+        struct MitZeile {
+          std::uint32_t rec;
+          bool gutschrift;
+          Zeilenschreiber::Vorlage v;  // (an invoice's)
+        };
+        std::vector<MitZeile> mitZeile;
+        std::vector<std::uint32_t> gutschriftenMitZeile;
         for (std::size_t i = von; i < bis; ++i) {
           const std::uint32_t rec = posten[i].first;
           table::selectArea(r.number());
           r.goTo(rec);
+          const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
           if (posten[i].second) {
-            const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
             if (!beanspruchen()) continue;
             if (frei) teilBeansprucht.push_back(rec);
-            const std::uint32_t zeilenVor = s.lastRec();
-            gutschriftZeile(r, s);
-            if (s.lastRec() > zeilenVor) teilGemacht.push_back(s.lastRec());
+            mitZeile.push_back({rec, true, {}});
+            gutschriftenMitZeile.push_back(rec);
             continue;
-          }
-          if (!gezaehlt) {
-            // (the run's count and totals as the credit notes' lines left them)
-            anzahl = varZahl("nAnzDat");
-            ges = varZahl("nGesZahl");
-            fwGes = varZahl("nFwGesZahl");
-            gezaehlt = true;
           }
           nr = sechsStellen(rec);
           bool da = false;
@@ -898,18 +925,42 @@ int KZ_AUTO() {
             da = !s.eof() && feld(s, "SATZNR") == nr;
           }
           rechnungDa = rechnungDa || da;
-          const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
           if (da || !beanspruchen()) continue;
           if (frei) teilBeansprucht.push_back(rec);
           rechnungDa = true;
-          ++anzahl;
-          zeilen.anlegen(nr, true);
-          zeilen.vollHaus(g.skontoAbziehen());
-          teilGemacht.push_back(s.recno());
-          s.unlock();
-          ges = chck(ges + zeilen.zahlung());
-          fwGes = chck(fwGes + zeilen.fwZahlung());
+          mitZeile.push_back({rec, false, zeilen.vorlage(g.skontoAbziehen())});
         }
+        const auto teilZeilen = [&] {
+          std::optional<server::Snapshot> lesen;
+          nachDerEinheitLesen(r, gutschriftenMitZeile, lesen);
+          for (const MitZeile& z : mitZeile) {
+            if (z.gutschrift) {
+              table::selectArea(r.number());
+              r.goTo(z.rec);
+              const std::uint32_t zeilenVor = s.lastRec();
+              gutschriftZeile(r, s);
+              if (s.lastRec() > zeilenVor) teilGemacht.push_back(s.lastRec());
+              continue;
+            }
+            if (!gezaehlt) {
+              // (the run's count and totals as the credit notes' lines left them)
+              anzahl = varZahl("nAnzDat");
+              ges = varZahl("nGesZahl");
+              fwGes = varZahl("nFwGesZahl");
+              gezaehlt = true;
+            }
+            ++anzahl;
+            zeilen.schreiben(sechsStellen(z.rec), true, z.v);
+            teilGemacht.push_back(s.recno());
+            s.unlock();
+            ges = chck(ges + zeilen.zahlung());
+            fwGes = chck(fwGes + zeilen.fwZahlung());
+          }
+        };
+        if (!einheit || s.server()) teilZeilen();
+        // (under the file lock the last claim is still the current record's
+        // change: written now, in the unit)
+        if (einheit) r.flush();
         if (einheit && !einheit->commit(grund)) {
           // Nothing of the part reached the server: its lines go again
           // here, and the account's earlier parts are taken back below.
@@ -917,6 +968,7 @@ int KZ_AUTO() {
           abgelehnt = true;
           break;
         }
+        if (einheit && !s.server()) teilZeilen();
         beansprucht.insert(beansprucht.end(), teilBeansprucht.begin(), teilBeansprucht.end());
         gemacht.insert(gemacht.end(), teilGemacht.begin(), teilGemacht.end());
       }
@@ -1074,13 +1126,10 @@ int LAST_AUTO() {
     const auto zeilen = [&] {
       // (after the commit the part's items are read again together, in a
       // read snapshot: they are the clerk's now)
+      std::vector<std::uint32_t> saetze;
+      for (const Posten& p : beansprucht) saetze.push_back(p.rec);
       std::optional<server::Snapshot> lesen;
-      if (r.server() && !server::Unit::active() && !beansprucht.empty()) {
-        lesen.emplace();
-        std::vector<std::uint32_t> saetze;
-        for (const Posten& p : beansprucht) saetze.push_back(p.rec);
-        teilLesen(r, rsachbe, saetze, false);
-      }
+      nachDerEinheitLesen(r, saetze, lesen);
       for (const Posten& p : beansprucht) {
         table::selectArea(r.number());
         r.goTo(p.rec);

@@ -55,31 +55,9 @@ const std::vector<std::string> kLauf = {
 
 class ZahlVorschlagGross : public ServerTransaktionen {
  protected:
-  // The run while a program of another clerk holds the open items' first
-  // record (a demo item the proposal leaves alone) from before the run's
-  // start to its end; the run's result lines.
-  // r: the copy's folder (drive R:); lauf: runs the proposal's texts.
-  template <class L>
-  void gehalten(const fs::path& r, L&& lauf) {
-    const fs::path gesperrt = r / "GESPERRT.TXT", ende = r / "ENDE.TXT";
-    fs::remove(gesperrt);
-    fs::remove(ende);
-    std::string halter;
-    // (it holds the lock until the run is over, at most about two minutes)
-    std::thread h([&] {
-      qxeval({"RECH->(DBSETORDER(0), DBGOTO(1), RLOCK()), QxStrfile('x', 'R:\\GESPERRT.TXT', .F.), "
-              "AEVAL(ARRAY(1200), {|| IF(FILE('R:\\ENDE.TXT'), nil, SLEEP(10))}), RECH->(DBUNLOCK()), .T."},
-             halter, {.sekunden = 180});
-    });
-    for (int i = 0; i < 600 && !fs::exists(gesperrt); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (fs::exists(gesperrt)) lauf();
-    else ADD_FAILURE() << "the other clerk's program did not lock the record: " << halter;
-    { std::ofstream(ende) << "x"; }
-    h.join();
-  }
   std::vector<std::string> gehaltenerLauf(const fs::path& r) {
     std::vector<std::string> out;
-    gehalten(r, [&] { out = eval(kLauf, 600); });
+    ersterGehalten(r, [&] { out = eval(kLauf, 600); });
     return out;
   }
 };
@@ -111,7 +89,7 @@ TEST_F(ZahlVorschlagGross, AnAccountOfMoreDueItemsThanTheServersLockTableHoldsIs
     // Killed part way (before the server's 100th changing statement, after
     // the first parts' commits): what was committed stays, and the next
     // run, into the emptied work table, gives the folder's result.
-    gehalten(srv_.path(), [&] {
+    ersterGehalten(srv_.path(), [&] {
       std::string out;
       EXPECT_EQ(qxeval(kLauf, out, {.sekunden = 600, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=100"}}), 137) << out;
     });

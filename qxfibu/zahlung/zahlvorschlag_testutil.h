@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -108,6 +109,85 @@ void zweiVorschlaegeZugleich(E&& eval, const std::filesystem::path& qx5) {
       EXPECT_NE(gehalten.find(std::string(nr) + "=;"), std::string::npos) << gehalten;
     }
   }
+}
+
+// Runs lauf() while a program of another clerk holds the open items' first
+// record (a demo item the proposal leaves alone) from before lauf's start
+// to its end: a proposal then cannot have the open items' file lock and
+// claims record by record.  r: the company copy's folder (drive R:);
+// zehntel: the longest the holder waits for lauf's end, in tenths of a
+// second.
+template <class L>
+void ersterGehalten(const std::filesystem::path& r, L&& lauf, int zehntel = 1200) {
+  const std::filesystem::path gesperrt = r / "GESPERRT.TXT", ende = r / "ENDE.TXT";
+  std::filesystem::remove(gesperrt);
+  std::filesystem::remove(ende);
+  std::string halter;
+  // (it holds the lock until the run is over)
+  std::thread h([&] {
+    qxeval({"RECH->(DBSETORDER(0), DBGOTO(1), RLOCK()), QxStrfile('x', 'R:\\GESPERRT.TXT', .F.), "
+            "AEVAL(ARRAY(" + std::to_string(zehntel) + "), {|| IF(FILE('R:\\ENDE.TXT'), nil, SLEEP(10))}), "
+            "RECH->(DBUNLOCK()), .T."},
+           halter, {.sekunden = zehntel / 10 + 60});
+  });
+  for (int i = 0; i < 600 && !std::filesystem::exists(gesperrt); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (std::filesystem::exists(gesperrt)) lauf();
+  else ADD_FAILURE() << "the other clerk's program did not lock the record: " << halter;
+  { std::ofstream(ende) << "x"; }
+  h.join();
+}
+
+// The items of side `art` free again and the work table of the company
+// folder emptied: a proposal's trial begins as the set-up left them.
+inline std::string vorschlagFrei(const std::string& art) {
+  return "RECH->(DBSETORDER(0), DBEVAL({|| (RLOCK(), FIELDPUT(FIELDPOS('RSACHBE'), ' '), DBUNLOCK())}, "
+         "{|| ART == '" + art + "' .AND. !EMPTY(RSACHBE)})), "
+         "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
+         "SZAHL->(DBCLOSEAREA()), .T.";
+}
+
+// What a proposal cut off left in its work table (SZAHL, opened again),
+// for the items of side `art` (RECH's ART): the lines whose item clerk 001
+// does not hold (a line without its claim), the items with more than one
+// line, the lines (a line blanked for the table's next one not counted).
+inline std::string befundNachKill(const std::string& art) {
+  return "nO := 0, nD := 0, nL := 0, cV := '', SZAHL->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nL := nL + 1, "
+         "nD := nD + IF(SZAHL->SATZNR == cV, 1, 0), cV := SZAHL->SATZNR, RECH->(DBGOTO(VAL(SZAHL->SATZNR))), "
+         "nO := nO + IF(RECH->ART == '" + art + "' .AND. TRIM(RECH->RSACHBE) == '001', 0, 1)}, "
+         "{|| !DELETED() .AND. !EMPTY(SATZNR)})), "
+         "LTRIM(STR(nO)) + ' ' + LTRIM(STR(nD)) + ' ' + LTRIM(STR(nL))";
+}
+
+// Runs the proposal's texts l killed before each changing statement of the
+// server and before writes to files at spread points (doubling), each
+// trial after vor(); right after each kill nachKill() gives what
+// befundNachKill counts, which must show no line without its claim and no
+// item with two lines; then nach() runs.  The count of kills and of those
+// after which lines stood.
+template <class Vor, class NachKill, class Nach>
+std::pair<int, int> vorschlagGetoetet(const std::vector<std::string>& l, Vor vor, NachKill nachKill, Nach nach) {
+  int kills = 0, mitZeilen = 0;
+  for (const char* variable : {"QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"}) {
+    const bool schreiben = std::string(variable) == "QX_TEST_KILL_AT_WRITE";
+    for (long n = 1; n < 100000; n = schreiben ? n * 2 : n + 1) {
+      SCOPED_TRACE(std::string("killed at ") + variable + "=" + std::to_string(n));
+      vor();
+      std::string out;
+      const int rc = qxeval(l, out, {.sekunden = 600, .umgebung = {variable + std::string("=") + std::to_string(n)}});
+      if (rc != 137) {
+        EXPECT_EQ(rc, 0) << out;
+        break;
+      }
+      ++kills;
+      const std::string k = nachKill();
+      EXPECT_EQ(k.rfind("\"0 0 ", 0), 0u) << "lines without their claim, items with two lines: " << k;
+      if (k != "\"0 0 0\"") ++mitZeilen;
+      nach();
+      if (::testing::Test::HasFailure()) return {kills, mitZeilen};
+    }
+  }
+  return {kills, mitZeilen};
 }
 
 // The creditor proposal's work table of the company folder (on either

@@ -31,7 +31,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-focused() { local w; w=$(window_named "$1"); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
 painted() { local w; w=$(window_named "$1"); [ -n "$w" ] && python3 "$here/pixel_farben.py" "$w" >/dev/null; }
 
 demo_kopieren "$demo" "$tmp"
@@ -40,14 +39,8 @@ demo_kopieren "$demo" "$tmp"
 start_program() {
   (cd "$tmp/QX5" && QX_DRIVE_Q="$tmp" exec timeout 300 ./qxfwin '/TEMP=Q:\QX5\TEMP\' >>"$tmp/qxfwin.out" 2>&1) &
   pid=$!
-  wait_for 90 shown Anmeldung || { echo "FAIL: no login window"; return 1; }
-  wait_for 30 focused Anmeldung || { echo "FAIL: the login window never had the keyboard"; return 1; }
-  sleep 1
-  xdotool type --delay 30 demo
-  xdotool key Return
-  wait_for 60 gone Anmeldung || { echo "FAIL: the login window stays"; return 1; }
-  wait_for 30 shown "QX Demo" || { echo "FAIL: no main window"; return 1; }
-  sleep 1
+  local grund
+  grund=$(anmelden) || { echo "FAIL: $grund"; return 1; }
 }
 
 limit=${QX_LAST_LIMIT:-30}
