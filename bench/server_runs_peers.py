@@ -47,6 +47,10 @@ and the OP list (see `boden`, `boden_kzauto`, `boden_datev`, `boden_kblatt`,
 `boden_susa`, `boden_import`, `boden_opliste`), each against the aim: the
 server's run within 1.5 x (the folder's run + that floor).
 
+bench/server_saetze_peers.py times two more writing runs, the asset
+reorganisation and the reversal run, on small companies of their own with
+this script's functions (firma, paare, messen, tabelle, gegen_boden).
+
   /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--paare 3]
       [--firma DIR] [--keep] [--floor] [--statements N]
 """
@@ -106,11 +110,13 @@ class Qxeval:
         return out
 
 
-def kopie(build, ziel):
-    """A copy of the demo company (its folder and the main folder's files)."""
+def kopie(build, ziel, quelle="demo/QX5"):
+    """A copy of the demo company (its folder and the main folder's files);
+    `quelle` "demo/OHNE_BUCHUNGEN/QX5": the demo as it was before its
+    bookings were posted."""
     os.makedirs(os.path.join(ziel, "QX5/TEMP"))
-    shutil.copytree(os.path.join(build, "demo/QX5/FIRMA1"), os.path.join(ziel, "QX5/FIRMA1"))
-    demo = os.path.join(build, "demo/QX5")
+    demo = os.path.join(build, quelle)
+    shutil.copytree(os.path.join(demo, "FIRMA1"), os.path.join(ziel, "QX5/FIRMA1"))
     for f in os.listdir(demo):
         if os.path.isfile(os.path.join(demo, f)):
             shutil.copy(os.path.join(demo, f), os.path.join(ziel, "QX5", f))
@@ -764,22 +770,47 @@ def paare(seiten, lauf, a, start, start_fahrten):
     return {"name": lauf.name, "fo": statistics.median(t_o), "fs": statistics.median(t_s),
             "q": (statistics.median(q), min(q), max(q)), "n": int(statistics.median(ns)),
             "arbeit": statistics.median(arb), "fahrt": int(statistics.median(fa)), "saetze": saetze,
-            "paare": len(q)}
+            "paare": len(q), "ergebnis": ro}
+
+
+def nackter_start(seiten, work):
+    """The statements and round trips of a server qxeval that only starts
+    and ends (taken off each run's); from here on the server's qxeval counts
+    its round trips into `work`/fahrten.txt."""
+    seiten.cluster.reset()
+    seiten.qs.env["QX_TEST_ROUND_TRIPS"] = os.path.join(work, "fahrten.txt")
+    seiten.qs.run([START])
+    start, _ = seiten.cluster.statements()
+    return start, fahrten(seiten.qs)
+
+
+def tabelle(zeilen):
+    """The runs' figures (paare's) as a table."""
+    print("| run | folder s | server s | ratio (pairs) | of it the server's statements s | server statements "
+          "| round trips | records | round trips a record | LAN at 0.3 ms a trip |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for z in zeilen:
+        print("| %s | %.2f | %.2f | %.1fx (%.1f-%.1f) | %.2f | %d | %d | %d | %.3f | +%.2f s |"
+              % (z["name"], z["fo"], z["fs"], z["q"][0], z["q"][1], z["q"][2], z["arbeit"], z["n"], z["fahrt"],
+                 z["saetze"], z["fahrt"] / max(z["saetze"], 1), z["fahrt"] * 0.0003))
 
 
 def einmal(seiten, lauf, a):
     """A run not chosen that the chosen ones need (the closing run): once on
-    each side, results compared."""
+    each side, results compared; the result."""
     _, _, _, _, ro = messen(seiten.qo, None, lauf, "folder", a.zeilen)
     _, _, _, _, rs = messen(seiten.qs, seiten.cluster, lauf, "server", a.zeilen)
     if ro != rs:
         raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
+    return ro
 
 
-def firma(build, work, zeilen, neu):
+def firma(build, work, zeilen, neu, fuellen=None, quelle="demo/QX5"):
     """The two sides in `work`: made (the company filled in the folder,
     copied, the copy uploaded to a new cluster and switched to it) or, with
-    neu False, taken as a former call left them."""
+    neu False, taken as a former call left them.  `fuellen(qo)` fills the
+    folder's company (firma_fuellen's `zeilen` lines where not given), from
+    the demo of `quelle` (see kopie)."""
     ordner, server = os.path.join(work, "ordner"), os.path.join(work, "server")
     qo, qs = Qxeval(build, ordner), Qxeval(build, server)
     if not neu:
@@ -787,8 +818,8 @@ def firma(build, work, zeilen, neu):
         return Seiten(work, qo, qs, cluster)
     for d in (ordner, server, os.path.join(work, "vor.ordner"), os.path.join(work, "vor.server")):
         shutil.rmtree(d, ignore_errors=True)
-    kopie(build, ordner)
-    firma_fuellen(qo, zeilen)
+    kopie(build, ordner, quelle)
+    (fuellen or (lambda q: firma_fuellen(q, zeilen)))(qo)
     shutil.copytree(ordner, server)
     cluster = Cluster(work)
     schalter(server, "OFF", cluster.conn)
@@ -826,13 +857,8 @@ def main():
         seiten = firma(build, work, a.zeilen, neu)
         if marke and neu:
             open(marke, "w").write(str(a.zeilen))
-        qs, cluster = seiten.qs, seiten.cluster
-        # the program's start and end alone: its statements are taken off each run's
-        cluster.reset()
-        qs.env["QX_TEST_ROUND_TRIPS"] = os.path.join(work, "fahrten.txt")
-        qs.run([START])
-        start, _ = cluster.statements()
-        start_fahrten = fahrten(qs)
+        cluster = seiten.cluster
+        start, start_fahrten = nackter_start(seiten, work)
         # the lists and the sheet read the totals and cross-references the
         # closing run builds: it runs first, once where not chosen
         laeufe = gewaehlt if ABSCHLUSS in gewaehlt else [ABSCHLUSS] + gewaehlt
@@ -849,13 +875,7 @@ def main():
               "the median of %d alternated pairs a run (folder, server), the pair's ratio's least and greatest "
               "in brackets; %d statements and %d round trips of the program's start taken off each run"
               % (a.zeilen, last[0], last[1], os.cpu_count(), max(a.paare, 3), start, start_fahrten))
-        print("| run | folder s | server s | ratio (pairs) | of it the server's statements s | server statements "
-              "| round trips | records | round trips a record | LAN at 0.3 ms a trip |")
-        print("|---|---|---|---|---|---|---|---|---|---|")
-        for z in zeilen:
-            print("| %s | %.2f | %.2f | %.1fx (%.1f-%.1f) | %.2f | %d | %d | %d | %.3f | +%.2f s |"
-                  % (z["name"], z["fo"], z["fs"], z["q"][0], z["q"][1], z["q"][2], z["arbeit"], z["n"], z["fahrt"],
-                     z["saetze"], z["fahrt"] / max(z["saetze"], 1), z["fahrt"] * 0.0003))
+        tabelle(zeilen)
         if a.floor:
             alt = [(z["name"], z["fo"], z["fs"], z["n"], z["arbeit"], z["fahrt"]) for z in zeilen]
             if ABSCHLUSS in gewaehlt:
