@@ -62,6 +62,12 @@ class SeekHints {
   // (see ServerTable::willAppend).  Whatever else is sent meanwhile ends the
   // COPY first; the next part then begins a COPY of its own.
   virtual void willAppend(std::size_t) {}
+  // The caller will append to the table in its unit (a block of
+  // bookings, each adding its lines): the engine may take the table for
+  // the unit's appends in its next round trip, so that the first append
+  // costs no trip of its own either (see ServerTable::willAppendInUnit).
+  // Nothing else changes.
+  virtual void willAppendInUnit() {}
   // The caller has made the rows it announced (willAppend) and reads
   // none of them before its unit ends: the indexes of the table, made in
   // the unit and put off while it filled, are sent now, ahead of the next

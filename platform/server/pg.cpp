@@ -357,6 +357,7 @@ void PgConnection::leftUnit(int level, bool kept) {
     notes_.clear();
     presence_.clear();
     hinted_.clear();
+    lockHinted_ = false;
     queues_.clear();
     putOff_.clear();
     filled_.clear();
@@ -387,6 +388,7 @@ bool PgConnection::keepSavepoint() {
 }
 
 bool PgConnection::joinUnit() {
+  sendLockFirst();
   settle();
   if (tUnit.depth == 0) return PQtransactionStatus(c_) != PQTRANS_IDLE;
   const std::vector<std::string> sql = unitStatements();
@@ -407,6 +409,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
+  sendLockFirst();
   flushRowsFor(sql, params);
   buildIndexesFor(sql);
   forgetPresenceFor(sql);
@@ -593,6 +596,18 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   names.reserve(statements.size());
   if (tUnit.depth && tUnit.spoiled)
     fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
+  // (a lock among the queued reads: this trip takes it, so what is sent
+  // ahead of it on the way (rows queued before it) does not send it again;
+  // it goes before the savepoints of units nested since, as it was queued
+  // outside them)
+  const bool lockFirst = std::exchange(lockHinted_, false);
+  struct LockKept {
+    PgConnection& c;
+    bool lock;
+    ~LockKept() {
+      if (lock && !c.hinted_.empty()) c.lockHinted_ = true;
+    }
+  } lockKept{*this, lockFirst};
   if (!queues_.empty()) {
     for (const HintedRead& h : hinted_) flushRowsFor(h.statement.sql, h.statement.params);
     for (const PgStatement& st : statements)
@@ -608,6 +623,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
   hinted_.clear();
+  lockHinted_ = false;
   if (tUnit.depth == 0) hints.clear();
   for (const HintedRead& h : hints) {
     if (!ahead_.empty() && !prepared_.count(h.statement.sql)) settle();
@@ -641,14 +657,19 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   const std::vector<Ahead> aheadList = std::move(ahead_);
   ahead_.clear();
   bool sent = true;
-  for (const std::string& q : begin)
-    sent = sent && PQsendQueryParams(c_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  // (the unit's BEGIN, the queued reads, the savepoints; with no lock
+  // among the reads the savepoints go before them)
+  const std::size_t beginHead = !lockFirst || hints.empty() ? begin.size() : (unitLevel_ == 0 && !begin.empty() ? 1 : 0);
+  for (std::size_t i = 0; i < beginHead; ++i)
+    sent = sent && PQsendQueryParams(c_, begin[i].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
   for (std::size_t i = 0; i < hints.size() && sent; ++i) {
     const PgStatement& st = hints[i].statement;
     ParamArrays a(st.params);
     sent = PQsendQueryPrepared(c_, hintNames[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
                                a.lengths.data(), a.formats.data(), 1) == 1;
   }
+  for (std::size_t i = beginHead; i < begin.size(); ++i)
+    sent = sent && PQsendQueryParams(c_, begin[i].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
   for (std::size_t i = 0; i < statements.size() && sent; ++i) {
     const PgStatement& st = statements[i];
     ParamArrays a(st.params);
@@ -672,8 +693,8 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   PGresult* failed = nullptr;
   std::string failedWhat = what, refused;
   std::vector<std::pair<std::size_t, PgResult>> readsOut;
-  const std::size_t hintsFrom = pending + begin.size(), own = hintsFrom + hints.size();
-  const std::size_t queries = own + statements.size();
+  const std::size_t hintsFrom = pending + beginHead, own = hintsFrom + hints.size();
+  const std::size_t ownFrom = own + (begin.size() - beginHead), queries = ownFrom + statements.size();
   const auto start = awaitAnswer();
   bool first = true;
   bool done = false;
@@ -696,7 +717,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
         if (refused.empty()) refused = aheadList[q].what + ": refused by the server";
         PQclear(r);
       } else if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-        if (q >= own && out.size() < statements.size()) out.emplace_back(r);
+        if (q >= ownFrom && out.size() < statements.size()) out.emplace_back(r);
         else if (q >= hintsFrom && q < own && hintOut.size() < hints.size()) hintOut.emplace_back(r);
         else PQclear(r);
       } else if (!failed && st != PGRES_PIPELINE_ABORTED) {
@@ -727,6 +748,13 @@ void PgConnection::queueRead(HintedRead read) {
   hinted_.push_back(std::move(read));
 }
 
+bool PgConnection::queueLock(std::vector<HintedRead> lockAndAfter) {
+  if (tUnit.depth == 0 || tUnit.spoiled || tUnit.snapshot || hinted_.size() + lockAndAfter.size() > 64) return false;
+  for (HintedRead& h : lockAndAfter) hinted_.push_back(std::move(h));
+  lockHinted_ = true;
+  return true;
+}
+
 bool PgConnection::hinted(const void* owner, const std::string& key) const {
   return std::any_of(hinted_.begin(), hinted_.end(),
                      [&](const HintedRead& h) { return h.owner == owner && h.key == key; });
@@ -736,6 +764,7 @@ void PgConnection::sendHinted() {
   if (hinted_.empty()) return;
   if (tUnit.depth == 0) {
     hinted_.clear();
+    lockHinted_ = false;
     return;
   }
   runAll({}, "READ");
@@ -750,6 +779,7 @@ void PgConnection::dropHinted(const void* owner) {
 bool PgConnection::readAhead(const void* owner, const PgStatement& st, std::function<void(const PgResult&)> take,
                              const std::string& what) {
   if (unitLevel_ == 0 || unitLevel_ != tUnit.depth || tUnit.spoiled || ahead_.size() >= 498) return false;
+  sendLockFirst();
   if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
   buildIndexesFor(st.sql);
   forgetPresenceFor(st.sql);
@@ -795,6 +825,7 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
 
 bool PgConnection::commandAhead(const std::string& sql, const std::string& what) {
   if (unitLevel_ == 0 || tUnit.spoiled || tUnit.snapshot || ahead_.size() >= 490) return false;
+  sendLockFirst();
   endCopy();
   if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
   killTrialStatement(sql);
@@ -808,6 +839,8 @@ bool PgConnection::commandAhead(const std::string& sql, const std::string& what)
 bool PgConnection::joinAhead() {
   if (unitLevel_ == 0 || unitLevel_ > tUnit.depth || tUnit.spoiled || tUnit.snapshot || ahead_.size() >= 490)
     return false;
+  if (unitLevel_ == tUnit.depth) return true;
+  sendLockFirst();
   if (unitLevel_ == tUnit.depth) return true;
   endCopy();
   const std::vector<std::string> sql = unitStatements();
@@ -827,7 +860,8 @@ bool PgConnection::joinAhead() {
 }
 
 void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release,
-                             bool prepareAhead) {
+                             bool prepareAhead, bool oneRowAlways) {
+  sendLockFirst();
   flushRowsFor(st.sql, st.params);
   buildIndexesFor(st.sql);
   forgetPresenceFor(st.sql);
@@ -866,7 +900,7 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
   ++statements_;
   const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
                                        a.values.data(), a.lengths.data(), a.formats.data(), 0);
-  ahead_.push_back({what, std::move(release), st.sql.find(kRefusedMarker) != std::string::npos});
+  ahead_.push_back({what, std::move(release), oneRowAlways || st.sql.find(kRefusedMarker) != std::string::npos});
   if (sent != 1) settle();
 }
 
@@ -972,6 +1006,7 @@ void PgConnection::QueuedRows::write(std::uint32_t recno, std::vector<PgParam> v
 }
 
 PgConnection::QueuedRows& PgConnection::queuedRows(const std::string& table, const std::function<QueuedRows()>& make) {
+  sendLockFirst();  // (rows queued after a queued lock go to the server after it)
   for (QueuedRows& q : queues_)
     if (q.table == table) return q;
   queues_.push_back(make());
@@ -1297,6 +1332,7 @@ void PgConnection::copyText(std::string& out, std::string_view v) {
 }
 
 PgConnection::Copy::Copy(PgConnection& c, const std::string& sql, const std::string& what) : c_(c), what_(what) {
+  c_.sendLockFirst();
   c_.buildIndexesFor(sql);
   c_.forgetPresenceFor(sql);
   c_.settle();  // (statements sent ahead are answered first)

@@ -146,8 +146,12 @@ class PgConnection {
   };
   // prepareAhead: a statement not prepared yet is prepared in the same
   // pipeline (else it waits for the answers and goes as run() sends it).
+  // oneRowAlways: the statement gives its one row whatever it finds (a
+  // lock only tried, whose answer nobody waits for), so it can be refused
+  // by a server error alone and may go with the COMMIT as the statements
+  // that fail when refused do (see commitsWithAhead).
   void sendAhead(const PgStatement& statement, const std::string& what, std::optional<LockRelease> release = {},
-                 bool prepareAhead = false);
+                 bool prepareAhead = false, bool oneRowAlways = false);
   // Prepares a statement as run() does at its first use (a round trip
   // once), for one that will be sent ahead.
   void prepare(const std::string& sql, int params, const std::string& what);
@@ -214,6 +218,19 @@ class PgConnection {
     std::function<void(const PgResult&)> take;
   };
   void queueRead(HintedRead read);
+  // A lock the unit takes before the reads that follow it (a creation lock
+  // of the transaction, ServerTable::creationLock), with the statements
+  // that must run after it (each its own, so that it reads what was
+  // committed before the lock was had): queued as the hinted reads are,
+  // after those queued before, so that it travels with the connection's
+  // next round trip instead of one of its own.  The server runs a
+  // pipeline's statements in turn, so everything sent after it waits for
+  // it; and whatever this connection sends otherwise while it is queued (a
+  // statement sent ahead or alone, a copy, a savepoint) sends the queue
+  // first, so nothing goes to the server before the lock that follows it
+  // in the program.  False, nothing queued, outside a unit or a spoiled
+  // one, or when the queue is full (the caller then takes the lock itself).
+  bool queueLock(std::vector<HintedRead> lockAndAfter);
   // A read sent now, inside the thread's unit or snapshot that this
   // connection is in, without waiting for its answer (prepared as run()
   // prepares it, its preparation in the same pipeline when it is new; the
@@ -538,6 +555,12 @@ class PgConnection {
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order
+  bool lockHinted_ = false;  // a lock is among them (queueLock)
+  // (a lock queued: the queue sent now, before a statement that does not
+  // take it with it)
+  void sendLockFirst() {
+    if (lockHinted_) sendHinted();
+  }
   std::vector<QueuedRows> queues_;  // rows queued by tables, in the order they began
   // Sends first the queued rows of every table the statement names (its
   // name in the text, or a catalogue in the text and the table's name

@@ -1055,42 +1055,6 @@ void ServerTable::refuseInSnapshot(const char* op) const {
          name_);
 }
 
-// A hint: each key's seek read queued on the connection as seek would make
-// it in that order (those a kept seek answers already and those queued
-// are left out); its answer kept as the seek's own would be.  Order 0:
-// the record count alone, unless it is known.  Only inside a unit, where
-// the reads are kept.
-void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
-  if (!Unit::active() || order < 0 || order > orderCount()) return;
-  if (order == 0) {
-    const PgConnection::TableNote* n = c_.note(qname_);
-    if ((n && n->count) || c_.hinted(this, "count")) return;
-    c_.queueRead({this, "count", {"SELECT reccount::text FROM " + cat_ + " WHERE tab = $1", {{name_}}},
-                  [this](const PgResult& r) {
-                    PgConnection::TableNote* note = c_.note(qname_);
-                    if (note && !note->count && r.rows() == 1 && !r.isNull(0, 0))
-                      note->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
-                  }});
-    return;
-  }
-  OrderFor in(ctl_, order);
-  const PgConnection::TableNote* note = c_.note(qname_);
-  for (const lang::Value& key : keys) {
-    const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
-    std::vector<Row> kept;
-    const std::string where = seekWhere(), ck = cacheKey(where, {{k, true}});
-    const bool absent = note && !note->absent.empty() && note->absent.count(std::string(1, static_cast<char>(order)) + k);
-    if (keptSeek(k, kept) || c_.hinted(this, ck) || absent) continue;
-    const std::uint64_t transaction = c_.transactionNumber();
-    c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
-                    if (order > orderCount() || c_.transactionNumber() != transaction) return;
-                    OrderFor then(ctl_, order);
-                    const Span span = seekSpan(k);
-                    keepSeek(k, rowsRead(r, ck, &span));
-                  }});
-  }
-}
-
 namespace {
 
 // A bytea[] parameter in the server's binary form (dimensions 1, no NULL,
@@ -1115,7 +1079,93 @@ PgParam byteaArray(const std::vector<std::string>& items) {
   return {std::move(s), true};
 }
 
+// A 4-byte integer of a binary result (network order).
+std::uint32_t binaryInt(std::string_view b) {
+  return (std::uint32_t{static_cast<unsigned char>(b[0])} << 24) | (std::uint32_t{static_cast<unsigned char>(b[1])} << 16) |
+         (std::uint32_t{static_cast<unsigned char>(b[2])} << 8) | std::uint32_t{static_cast<unsigned char>(b[3])};
+}
+
 }  // namespace
+
+// A hint: each key's seek read queued on the connection as seek would make
+// it in that order (those a kept seek answers already and those queued
+// are left out); its answer kept as the seek's own would be.  Order 0:
+// the record count alone, unless it is known.  Only inside a unit, where
+// the reads are kept.  Two keys or more go as one statement, so the
+// connection's queue of 64 reads bounds no caller's keys.
+void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
+  if (!Unit::active() || order < 0 || order > orderCount()) return;
+  if (order == 0) {
+    const PgConnection::TableNote* n = c_.note(qname_);
+    if ((n && n->count) || c_.hinted(this, "count")) return;
+    c_.queueRead({this, "count", {"SELECT reccount::text FROM " + cat_ + " WHERE tab = $1", {{name_}}},
+                  [this](const PgResult& r) {
+                    PgConnection::TableNote* note = c_.note(qname_);
+                    if (note && !note->count && r.rows() == 1 && !r.isNull(0, 0))
+                      note->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+                  }});
+    return;
+  }
+  OrderFor in(ctl_, order);
+  const PgConnection::TableNote* note = c_.note(qname_);
+  std::vector<std::string> todo;
+  std::set<std::string> named;
+  const std::string where = seekWhere();
+  for (const lang::Value& key : keys) {
+    const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
+    std::vector<Row> kept;
+    const std::string ck = cacheKey(where, {{k, true}});
+    const bool absent = note && !note->absent.empty() && note->absent.count(std::string(1, static_cast<char>(order)) + k);
+    if (keptSeek(k, kept) || c_.hinted(this, ck) || absent || !named.insert(k).second) continue;
+    todo.push_back(k);
+  }
+  const std::uint64_t transaction = c_.transactionNumber();
+  if (todo.size() == 1 || withBlocks_) {
+    for (const std::string& k : todo) {
+      const std::string ck = cacheKey(where, {{k, true}});
+      c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
+                      if (order > orderCount() || c_.transactionNumber() != transaction) return;
+                      OrderFor then(ctl_, order);
+                      const Span span = seekSpan(k);
+                      keepSeek(k, rowsRead(r, ck, &span));
+                    }});
+    }
+    return;
+  }
+  if (todo.empty()) return;
+  // Many keys: their seeks' reads in one statement, each key's rows as its
+  // own seek would read them (from the key on in the order, as many as a
+  // seek reads), numbered by the key's place, and each kept as that seek's.
+  const std::string col = "qx_key" + std::to_string(order);
+  PgStatement st{"SELECT t.*, (SELECT reccount FROM " + cat_ + " WHERE tab = $2)::text, u.i::integer FROM "
+                 "unnest($1::bytea[]) WITH ORDINALITY AS u(k, i) CROSS JOIN LATERAL (SELECT " + selectList() +
+                 " FROM " + qname_ + " WHERE " + col + " >= u.k" + visibleCond() + " ORDER BY " + col +
+                 ", qx_recno LIMIT " + std::to_string(kSeekWindow) + ") AS t ORDER BY u.i, t." + col + ", t.qx_recno",
+                 {byteaArray(todo), {name_}}};
+  std::string key = "seeks " + std::to_string(order);
+  for (const std::string& k : todo) key += '\x01' + k;
+  c_.queueRead({this, key, std::move(st), [this, order, todo, where, transaction](const PgResult& r) {
+                  if (order > orderCount() || c_.transactionNumber() != transaction) return;
+                  OrderFor then(ctl_, order);
+                  countFrom(r);
+                  std::vector<Row> rows = rowsOf(r, 0);
+                  const int at = PQnfields(r.raw()) - 1;
+                  std::vector<std::vector<Row>> each(todo.size());
+                  for (int i = 0; i < r.rows(); ++i) {
+                    const std::string_view n = r.get(i, at);
+                    if (n.size() != 4) return;
+                    const std::size_t place = binaryInt(n);
+                    if (place < 1 || place > todo.size()) return;
+                    each[place - 1].push_back(std::move(rows[static_cast<std::size_t>(i)]));
+                  }
+                  for (std::size_t i = 0; i < todo.size(); ++i) {
+                    const Span span = seekSpan(todo[i]);
+                    keep(cacheKey(where, {{todo[i], true}}), each[i], &span);
+                    keepSeek(todo[i], each[i]);
+                  }
+                }});
+}
+
 
 // A hint: the keys looked up in one statement, each as the range of the
 // keys it begins (from the key to the key filled up with 0xFF bytes to
@@ -1171,6 +1221,25 @@ void ServerTable::willLookUp(int order, const std::vector<lang::Value>& keys) {
                   }
                   for (std::size_t i = 0; i < noted.size(); ++i)
                     if (!found[i]) note->absent.insert(noted[i]);
+                }});
+}
+
+void ServerTable::willAppendInUnit() {
+  if (!Unit::active() || Snapshot::active() || tableLock_ || c_.hinted(this, "appends")) return;
+  if (const PgConnection::TableNote* n = c_.note(qname_); n && n->appended) return;
+  const std::uint64_t transaction = c_.transactionNumber();
+  c_.queueRead({this, "appends",
+                {"SELECT reccount::text FROM " + cat_ + " WHERE tab = $1 AND pg_try_advisory_xact_lock_shared($2::integer, 0) "
+                 "FOR UPDATE",
+                 {{name_}, {lockKey_}}},
+                [this, transaction](const PgResult& r) {
+                  PgConnection::TableNote* note = c_.note(qname_);
+                  if (!note || note->appended || c_.transactionNumber() != transaction || r.rows() != 1 || r.isNull(0, 0))
+                    return;
+                  // (the row is the unit's now: no other session's append can move the count)
+                  note->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+                  note->appended = true;
+                  note->sharedHeld = true;
                 }});
 }
 
@@ -1362,9 +1431,7 @@ std::vector<ServerTable::Row> ServerTable::rowsOf(const PgResult& r, int from) c
     Row& row = rows[static_cast<std::size_t>(i)];
     const std::string_view rn = r.get(i, from);
     if (rn.size() != 4) fail(ErrorKind::Corruption, "READ " + name_ + ": unexpected record number from the server", name_);
-    row.recno = (std::uint32_t{static_cast<unsigned char>(rn[0])} << 24) |
-                (std::uint32_t{static_cast<unsigned char>(rn[1])} << 16) |
-                (std::uint32_t{static_cast<unsigned char>(rn[2])} << 8) | std::uint32_t{static_cast<unsigned char>(rn[3])};
+    row.recno = binaryInt(rn);
     row.rec = blank_;
     const std::string_view del = r.get(i, from + 1);
     row.rec[0] = !del.empty() && del[0] ? table::kDeletedFlag : table::kLiveFlag;
@@ -3014,7 +3081,7 @@ bool ServerTable::rlock(std::uint32_t n) {
                               : "SELECT pg_try_advisory_lock_shared($1::integer, 0), pg_try_advisory_lock($1::integer, "
                                 "$2::integer)",
                   {{lockKey_}, {std::to_string(n)}}},
-                 what("LOCK"), std::nullopt, true);
+                 what("LOCK"), std::nullopt, true, true);
     // (nothing read anew: the area's kept reads of it stand)
     sharedLock_ = true;
     locks_.push_back(n);
@@ -3335,6 +3402,33 @@ bool ServerTable::flock() {
 void ServerTable::creationLock() {
   refuseInSnapshot("LOCK");
   const bool inUnit = Unit::active();
+  // (inside a unit the lock and the count after it are queued to go with
+  // the connection's next round trip, before whatever follows them: the
+  // look for a record that needs the lock is that trip, so the lock costs
+  // none of its own; the count as it then stands is kept when it comes.
+  // The count the unit knew goes now, an append committed by another
+  // clerk before the lock is had may have moved it.)
+  if (inUnit) {
+    const std::uint64_t transaction = c_.transactionNumber();
+    std::vector<PgConnection::HintedRead> q;
+    q.push_back({nullptr, "creation lock", {"SELECT pg_advisory_xact_lock($1::integer, -2)", {{lockKey_}}},
+                 [](const PgResult&) {}});
+    q.push_back({this, "creation count", {"SELECT reccount::text FROM " + cat_ + " WHERE tab = $1", {{name_}}},
+                 [this, transaction](const PgResult& r) {
+                   PgConnection::TableNote* note = c_.note(qname_);
+                   if (!note || note->appended || note->count || c_.transactionNumber() != transaction ||
+                       r.rows() != 1 || r.isNull(0, 0))
+                     return;
+                   note->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+                 }});
+    if (c_.queueLock(std::move(q))) {
+      creationHeld_.push_back(true);
+      changing();
+      ahead_.clear();
+      if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count.reset();
+      return;
+    }
+  }
   // (inside a unit the count as it stands once the lock is had comes in
   // the same round trip: the look for the end that follows needs it)
   std::optional<std::uint32_t> count;

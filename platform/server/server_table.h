@@ -106,8 +106,11 @@ class ServerTable : public RecordCursor {
   // keys in order n (1..; 0: it is about to ask for the record count).
   // Their reads are queued on the connection and go with its next round
   // trip, those of other tables with them; the answers are kept as the
-  // seeks' own would be, so the seeks that follow cost no trip.  Outside
-  // a unit, and for keys a kept seek answers already, nothing is done.
+  // seeks' own would be, so the seeks that follow cost no trip.  The keys
+  // of one hint go as one statement (each key's rows as its seek reads
+  // them, numbered by the key), so a hint of a few hundred keys is one
+  // queued read.  Outside a unit, and for keys a kept seek answers
+  // already, nothing is done.
   void willSeek(int n, const std::vector<lang::Value>& keys);
   // A hint inside the thread's unit: the caller is about to seek each of
   // these keys in order n (not soft), and the unit sees the table as it
@@ -170,6 +173,16 @@ class ServerTable : public RecordCursor {
   // else sent meanwhile ends the COPY first (a read between two parts: the
   // next part begins a COPY of its own).
   void willAppend(std::size_t rows) { appendRun_ = rows; }
+  // A hint inside the thread's unit (not a snapshot): the caller will
+  // append to the table in it.  The table's catalogue row is taken for the
+  // unit (locked, as the unit's first append would lock it, to its end)
+  // with the count as it then stands, and the table's shared lock tried
+  // for the transaction, by one statement queued with the hinted reads
+  // (willSeek): once that is had, the first append is queued as those
+  // after a first one are (PgConnection::QueuedRows), a round trip less;
+  // not had (another session's table lock), the appends go as without the
+  // hint, and the first one reports the lock.
+  void willAppendInUnit();
   // The records appendRecord takes from now on hold each field as
   // table::encodeField writes it, or blank: their bytes are taken as they
   // stand (a blank number stays blank, NULL on the server, as an append of
@@ -252,7 +265,10 @@ class ServerTable : public RecordCursor {
   // append.  Waits for it; it excludes nothing but itself (the records stay
   // free to lock, write and append), and the server drops it with the
   // session, after the statement a killed client had sent has run.  Taken
-  // inside the thread's unit of work, it is held until the unit ends.
+  // inside the thread's unit of work, it is held until the unit ends, and
+  // it goes with the connection's next round trip (PgConnection::queueLock:
+  // ahead of everything sent after it), the count read after it, so it
+  // costs no trip of its own.
   void creationLock();
   void creationUnlock();
   std::vector<std::uint32_t> lockList() const { return locks_; }

@@ -61,6 +61,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void willRead(const std::vector<std::uint32_t>& records) override { t_->willRead(records); }
   void filled() override { t_->filled(); }
   void willAppend(std::size_t rows) override { t_->willAppend(rows); }
+  void willAppendInUnit() override { t_->willAppendInUnit(); }
   void appendsAsStored() override { t_->appendsAsStored(); }
   std::string rowsWriter() override { return t_->rowsWriter(); }
   bool rowsAllBy(const std::string& writer, std::uint32_t rows) override { return t_->rowsAllBy(writer, rows); }

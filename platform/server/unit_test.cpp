@@ -839,6 +839,116 @@ TEST_F(UnitTest, HintedSeeksOfTwoTablesGoInOneRoundTrip) {
   }
 }
 
+// Many keys named at once, more than the connection queues reads, are
+// read in one statement in one round trip, and each seek after it is
+// answered as the seek alone answers it: a key there, a key between two
+// (not found, soft on the next), a key beyond the last.
+TEST_F(UnitTest, ManyHintedSeeksAreReadInOneStatement) {
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  {
+    Unit u;
+    for (int i = 0; i < 150; ++i) t->appendFilled({{1, Value("N" + std::to_string(1000 + 2 * i))}, {2, Value(i * 1.0)}});
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  std::vector<Value> keys;
+  for (int i = 0; i < 90; ++i) keys.emplace_back("N" + std::to_string(1000 + 3 * i));  // (every other one there)
+  keys.emplace_back("ZZZ");
+  auto suchen = [&](bool soft) {
+    std::vector<std::string> out;
+    for (const Value& k : keys) {
+      const bool da = t->seek(k, soft);
+      out.push_back(k.text() + (da ? " da " : " - ") + (t->eof() ? std::string("eof") : std::to_string(t->recno())));
+    }
+    return out;
+  };
+  std::vector<std::string> allein, weich;
+  {
+    Unit u;
+    allein = suchen(false);
+    weich = suchen(true);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  ASSERT_EQ(allein[0], "N1000 da 1");
+  ASSERT_EQ(allein[1], "N1003 - eof");
+  ASSERT_EQ(weich[1], "N1003 - 3");
+  ASSERT_EQ(allein.back(), "ZZZ - eof");
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statement)
+    SCOPED_TRACE(runde);
+    t->goTo(150);  // (no rows read ahead to answer the seeks)
+    Unit u;
+    const std::uint64_t vorher = a.roundTrips();
+    t->willSeek(1, keys);
+    EXPECT_EQ(a.roundTrips(), vorher) << "a hint sends nothing by itself";
+    t->sendHints();
+    const std::uint64_t eine = a.roundTrips();
+    EXPECT_EQ(suchen(false), allein);
+    EXPECT_EQ(suchen(true), weich);
+    if (runde == 1) {
+      EXPECT_EQ(eine, vorher + 1) << "the keys' reads: one round trip";
+      EXPECT_EQ(a.roundTrips(), eine) << "every seek answered by the hinted read";
+    }
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
+// Inside a unit the creation lock goes with the connection's next round
+// trip instead of one of its own, before the savepoint of a unit nested
+// meanwhile (so taking that unit back leaves the lock held), and the count
+// read after it shows another clerk's append committed before the lock.
+TEST_F(UnitTest, TheCreationLockGoesWithTheNextRoundTrip) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  // (does the connection hold a creation lock, key 2 = -2, as another session sees it?)
+  auto gesperrt = [&] {
+    std::string n;
+    elsewhere([&] {
+      PgConnection b(settings_);
+      PgResult r = b.exec("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                          "objsubid = 2 AND objid = 4294967294::oid AND pid = " + std::to_string(a.backendPid()),
+                          "locks");
+      n = std::string(r.get(0, 0));
+    });
+    return n == "1";
+  };
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    EXPECT_EQ(t->lastRec(), static_cast<std::uint32_t>(8 + runde));
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+      tb->appendFilled({{1, Value("Ida")}});
+    });
+    const std::uint64_t vorher = a.roundTrips();
+    t->creationLock();
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher) << "the lock alone sends nothing";
+    }
+    EXPECT_FALSE(gesperrt());
+    {
+      Unit innen;
+      ASSERT_TRUE(t->seek(Value("IDA")));
+      EXPECT_EQ(t->lastRec(), static_cast<std::uint32_t>(9 + runde)) << "the count as it stands under the lock";
+      if (runde == 1) {
+        EXPECT_EQ(a.roundTrips(), vorher + 1) << "the lock, the count and the seek in one round trip";
+      }
+      EXPECT_TRUE(gesperrt());
+    }
+    EXPECT_TRUE(gesperrt()) << "the nested unit taken back took the lock with it";
+    t->creationUnlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_FALSE(gesperrt());
+  }
+}
+
 // Inside a unit the keys a caller names for a look-up (willLookUp) are
 // looked up in one statement: a key that begins no record's key then
 // answers its seek (not soft) with the end of file and no round trip; a

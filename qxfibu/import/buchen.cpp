@@ -281,9 +281,15 @@ class Festschreiben {
   }
   Festschreiben(const Festschreiben&) = delete;
   Festschreiben& operator=(const Festschreiben&) = delete;
+  // (a table on the database server has every posting committed by its
+  // unit already: its pending write goes, and its record is not read again
+  // as the commit of a work area would read it)
   void jetzt() {
     for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "SAMM", "IMPLOG"})
-      if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+      if (table::WorkArea* w = table::areaByAlias(a)) {
+        if (w->server()) w->flush();
+        else w->commit();
+      }
   }
   void nachZeilen(long long n) {
     if (n % 500 == 0) jetzt();
@@ -494,29 +500,35 @@ class ServerBloecke {
       nachschlagen("RECH", opKeys);
       nachschlagen("ALTR", opKeys);
     }
-    // The chart's accounts of the rows and their totals rows read, and the
-    // totals rows locked together (the block holds them to its commit
-    // anyway): a row whose account is new to the block then costs no trip
-    // of its own for its totals row's read and lock.  (Sent in turns: the
-    // connection queues at most 64 reads.)
+    // The tables every posted row appends to, and the open items where its
+    // rows may make some, taken for the block's appends (the first append
+    // of each then costs no trip of its own); the count of the voucher
+    // numbers; the first row's own reads.
+    for (const char* alias : {"BUCH", "KTO_X", "IMPLOG"})
+      if (server::SeekHints* h = hinweise(alias)) h->willAppendInUnit();
+    if (!opKeys.empty())
+      if (server::SeekHints* h = hinweise("RECH")) h->willAppendInUnit();
+    if (server::SeekHints* h = hinweise("KENN")) h->willSeek("", {});
+    vorauslesen(z, zeilenSchluessel(z, quelle));
+    // The chart's accounts of the rows and their totals rows read, one
+    // statement a table, all of it in one round trip with the creation
+    // locks and the look-ups above; then the totals rows locked together
+    // (the block holds them to its commit anyway): a row whose account is
+    // new to the block costs no trip of its own for its totals row's read
+    // and lock.
     server::SeekHints* kto = hinweise("KTO");
     server::SeekHints* ktosum = hinweise("KTOSUM");
-    if (!kto || !ktosum || nummern.size() < 2) return;
+    if (!kto || !ktosum || nummern.size() < 2) {
+      if (kto) kto->sendHints();
+      return;
+    }
     for (const std::string& nr : nummern) {
       konten.emplace_back(nr);
       summen.emplace_back(periode + nr);
     }
-    constexpr std::size_t kTeil = 48;
-    auto inTeilen = [&](server::SeekHints* h, const char* alias, const std::vector<Value>& keys) {
-      const std::string order = table::areaByAlias(alias)->orderName(1);
-      for (std::size_t i = 0; i < keys.size(); i += kTeil) {
-        h->willSeek(order, std::vector<Value>(keys.begin() + static_cast<std::ptrdiff_t>(i),
-                                               keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), i + kTeil))));
-        h->sendHints();
-      }
-    };
-    inTeilen(kto, "KTO", konten);
-    inTeilen(ktosum, "KTOSUM", summen);
+    kto->willSeek(table::areaByAlias("KTO")->orderName(1), konten);
+    ktosum->willSeek(table::areaByAlias("KTOSUM")->orderName(1), summen);
+    ktosum->sendHints();
     ktosum->willLock(table::areaByAlias("KTOSUM")->orderName(1), summen);
   }
   // Before the row's part is kept: the next bookable row's reads named

@@ -384,6 +384,21 @@ class ImportServerGezaehlt : public ImportServer {
     return n;
   }
 
+  // The file posted by the program (on the server), the count of rows
+  // posted checked: the round trips it took.
+  long long gezaehltGebucht(const std::string& inhalt, int zeilen) {
+    const std::string reisen = srv_.path() + "/rundreisen.txt";
+    datei(inhalt);
+    env_.set("QX_TEST_ROUND_TRIPS", reisen);
+    const auto e = eval({lauf(1), "GuiTestLog()"});
+    env_.set("QX_TEST_ROUND_TRIPS", "");
+    EXPECT_EQ(e.size(), 2u) << output_;
+    if (e.size() == 2) {
+      EXPECT_NE(e[1].find(std::to_string(zeilen) + ". Buchungen erstellt !"), std::string::npos) << e[1];
+    }
+    return rundreisen(reisen);
+  }
+
   const std::string skript_ = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
   std::string dir_;
   bool gestartet_ = false;
@@ -399,7 +414,7 @@ class ImportServerGezaehlt : public ImportServer {
 // and of the new item a row made it about 6.4, each lock taken per row and
 // a second savepoint for a new item about 19, the totals rows sought again
 // about 14, a savepoint a row with its writes sent at its end about 11) and
-// one and a half round trips.
+// the posting with the run's own steps at most 100 round trips.
 TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
   std::string t = kKopf;
   for (int i = 0; i < 100; ++i)
@@ -458,13 +473,17 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
     // rows' locks, which the block holds from its first row of the
     // accounts on, go ahead of them); besides, the run's own steps (the
     // tables, the first reads and preparations of the block's statements,
-    // the marks).  (A seek of the log and of the item a row made it about
-    // 210; the totals rows locked again in a trip of each row's own made it
-    // two a row, about 320; the reads of each row in a trip of their own,
-    // the totals rows sought again, the tax account's found late and the
-    // savepoints' ends in trips of their own about 5.5 a row.)
+    // the marks, the tables closed).  (The block's creation locks, its
+    // look-ups and the counts in trips of their own, its accounts and
+    // totals rows read in turns of 48, the first append of each table and
+    // the records read again at the marks made it about 115; a seek of the
+    // log and of the item a row about 210; the totals rows locked again in
+    // a trip of each row's own made it two a row, about 320; the reads of
+    // each row in a trip of their own, the totals rows sought again, the tax
+    // account's found late and the savepoints' ends in trips of their own
+    // about 5.5 a row.)
     EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
-    EXPECT_LE(reisenGesamt, 150) << "the posting of 100 rows took " << reisenGesamt << " round trips";
+    EXPECT_LE(reisenGesamt, 100) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
     // The statements keep their generic plans (left to the server's
     // choice, the block's writes were planned anew at each execution: about
@@ -472,6 +491,31 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
     // the statements' work).
     EXPECT_GT(geplant, 0) << "the plannings were not counted";
     EXPECT_LE(geplant, 80) << "the server planned the posting's statements " << geplant << " times";
+  });
+}
+
+// The fixed steps of a block of 100 rows: its creation locks, its
+// look-ups, the chart's accounts and totals rows of its rows and the
+// counts of the tables it appends to go to the server in one round trip,
+// the totals rows are locked in a second, and the commit is one, so 300
+// rows (three blocks) take hardly more round trips than 100 (one): each
+// block of 100 rows more at most 10 (with its creation locks and look-ups
+// in trips of their own, its totals rows read in turns and the first
+// append of each table a trip of its own, about 22).
+TEST_F(ImportServerGezaehlt, EachBlockOf100RowsMoreTakesAFewRoundTrips) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto posten = [&](const std::string& beleg, int zeilen) {
+      std::string t = kKopf;
+      for (int i = 0; i < zeilen; ++i)
+        t += i % 2 ? "20.03.2024;" + beleg + std::to_string(i) + ";10000;8400;" + std::to_string(20 + i) + ",50;Rechnung;100;\r\n"
+                   : "20.03.2024;" + beleg + std::to_string(i) + ";1360;1200;" + std::to_string(20 + i) + ",25;Zeile;;\r\n";
+      return gezaehltGebucht(t, zeilen);
+    };
+    posten("V-", 100);  // (the statements prepared, the totals rows made)
+    const long long eins = posten("E-", 100), drei = posten("D-", 300);
+    EXPECT_GT(eins, 0) << "the round trips were not counted";
+    EXPECT_LE(drei - eins, 2 * 10) << "300 rows took " << drei << " round trips, 100 rows " << eins;
   });
 }
 
@@ -522,21 +566,12 @@ TEST_F(ImportServerGezaehlt, ABlockReadsAndLocksTheTotalsRowsOfItsAccountsTogeth
     auto r = eval({"AEVAL(ARRAY(100), {|x, i| KTO->(DBAPPEND(), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(9100000 + i)), "
                    "KTO->KONTOBEZ := 'Konto ' + LTRIM(STR(i)), DBUNLOCK())}), KTO->(LASTREC())"});
     ASSERT_EQ(r.size(), 1u) << output_;
-    const std::string reisen = srv_.path() + "/rundreisen.txt";
     auto posten = [&](const std::string& beleg, bool vieleKonten) {
       std::string t = kKopf;
       for (int i = 0; i < 100; ++i)
         t += "20.03.2024;" + beleg + "-" + std::to_string(i) + ";" + std::to_string(9100001 + (vieleKonten ? i : 0)) +
              ";1200;1,00;Zeile;;\r\n";
-      datei(t);
-      env_.set("QX_TEST_ROUND_TRIPS", reisen);
-      const auto e = eval({lauf(1), "GuiTestLog()"});
-      env_.set("QX_TEST_ROUND_TRIPS", "");
-      EXPECT_EQ(e.size(), 2u) << output_;
-      if (e.size() == 2) {
-        EXPECT_NE(e[1].find("100. Buchungen erstellt !"), std::string::npos) << e[1];
-      }
-      return rundreisen(reisen);
+      return gezaehltGebucht(t, 100);
     };
     posten("A", true);  // (the accounts' totals rows made)
     const long long eins = posten("B", false), hundert = posten("C", true);
