@@ -118,6 +118,45 @@ class ServerKopie : public FibuDemo {
     std::filesystem::remove_all(ordner);
     std::filesystem::copy(std::filesystem::path(srv_.path()) / "VORLAGE", ordner, std::filesystem::copy_options::recursive);
   }
+  // The round trips and statements the programs that f runs sent the
+  // server, summed over the lines "<trips> <statements>" each program adds
+  // at its end to the file QX_TEST_ROUND_TRIPS names (in the server copy's
+  // folder, removed afterwards); -1 when none was noted.
+  struct Gesendet {
+    long long fahrten = -1, anweisungen = -1;
+  };
+  template <class F>
+  Gesendet gesendet(F f) {
+    const std::string datei = srv_.path() + "/gesendet.txt";
+    std::filesystem::remove(datei);
+    env_.set("QX_TEST_ROUND_TRIPS", datei);
+    f();
+    env_.set("QX_TEST_ROUND_TRIPS", "");
+    Gesendet g;
+    std::ifstream in(datei);
+    for (long long t = 0, a = 0; in >> t >> a;) {
+      g.fahrten = std::max(g.fahrten, 0LL) + t;
+      g.anweisungen = std::max(g.anweisungen, 0LL) + a;
+    }
+    std::filesystem::remove(datei);
+    return g;
+  }
+
+  // The round trips and statements of a run less those of its start (the
+  // same program that leaves at once), printed as "<run> of <records>
+  // records on the server: <trips> round trips (<x> a record), <n>
+  // statements"; the run's round trips.
+  long long gemeldet(const std::string& lauf, const Gesendet& start, const Gesendet& g, long long saetze) {
+    // (a start that leaves before it reaches the server notes none)
+    EXPECT_GT(g.fahrten, 0) << lauf << ": the round trips were not counted";
+    const long long fahrten = g.fahrten - std::max(start.fahrten, 0LL),
+                    anweisungen = g.anweisungen - std::max(start.anweisungen, 0LL);
+    std::printf("%s of %lld records on the server: %lld round trips (%.3f a record), %lld statements\n", lauf.c_str(),
+                saetze, fahrten, static_cast<double>(fahrten) / static_cast<double>(std::max(saetze, 1LL)),
+                anweisungen);
+    return fahrten;
+  }
+
   // The independent recomputation of the server copy's totals
   // (hledgerVergleich) from its tables downloaded by name (QxADSDownload)
   // into a folder of their own: the register, the chart and the periods'

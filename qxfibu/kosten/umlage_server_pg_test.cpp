@@ -6,6 +6,8 @@
 // shown as incomplete.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,37 @@ TEST_F(KostenUmlageServer, KilledAtEveryStatementTheGroupIsWholeOrAbsent) {
     }
     EXPECT_GT(getoetet, 3) << "the allocation was not killed at its statements";
     EXPECT_GT(keine, 3) << "no kill fell before the group's commit";
+  });
+}
+
+// An allocation of 200.00 over 200 receivers (one reference unit each, the
+// cost centres 100, 200 and 300 in turn), typed into the list and saved:
+// the round trips and statements the program sent the server for it, its
+// start's (the same booking mask left without an allocation) taken off;
+// the journal holds the group's 201 lines.
+TEST_F(KostenUmlageServer, TheAllocationsRoundTripsAreCounted) {
+  constexpr int kEmpfaenger = 200;
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  std::string tasten = "65648";
+  for (int i = 1; i <= kEmpfaenger; ++i)
+    tasten += ", " + umlageZeile(std::to_string(100 * (1 + i % 3)), "", "1", "R" + std::to_string(i));
+  const std::string betrag = std::to_string(kEmpfaenger);
+  const std::string gruppe =
+      "nG := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nG := nG + IF(EMPTY(SPLITNR), 0, 1)}, {|| !DELETED()})), "
+      "LTRIM(STR(nG))";
+  aufServer([&] {
+    std::vector<std::string> r;
+    const Gesendet start = gesendet([&] { r = eval({umlageMaske(betrag, betrag), gruppe}); });
+    ASSERT_EQ(r.size(), 2u) << output_;
+    const std::string vorher = r[1];
+    const Gesendet g = gesendet([&] {
+      r = eval({umlageMaske(betrag, betrag), "GuiTestScript({" + tasten + "}), STR(KLR_Buch_PBSave(), 2)", gruppe},
+               300);
+    });
+    ASSERT_EQ(r.size(), 3u) << output_;
+    ASSERT_EQ(vorher.substr(0, 1), "\"") << output_;
+    EXPECT_EQ(std::atoll(r[2].c_str() + 1) - std::atoll(vorher.c_str() + 1), kEmpfaenger + 1) << r[2] << output_;
+    gemeldet("the allocation", start, g, kEmpfaenger + 1);
   });
 }
 

@@ -5,6 +5,8 @@
 // list and the open-item list each show the second company's item.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -25,11 +27,16 @@ class Konsolidierung : public ServerKopie {
     if (HasFatalFailure()) return;
     const fs::path zweite = path("QX5/FIRMA2");
     fs::copy(demoDaten(ohneBuchungen_) + "/FIRMA2", zweite, fs::copy_options::recursive);
-    // the second company's own item, in its folder before the upload
+    // the second company's own item (and mehr_ more of debtor 10000), in
+    // its folder before the upload
     const auto r = eval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA2\\QXRECH.DBF', 'R2', .T.), R2->(DBAPPEND()), "
                          "R2->ART := 'D', R2->FART := 'R', R2->NUMMER := 'N1', R2->KONTONR := '10000', "
                          "R2->SUCHKODE := 'S10000', R2->DATUM := '20240301', R2->FRIST := '20240315', "
-                         "R2->BETRAG := 333, R2->(DBCOMMIT()), R2->(DBUNLOCK()), R2->(DBCLOSEAREA()), "
+                         "R2->BETRAG := 333, R2->(DBCOMMIT()), R2->(DBUNLOCK()), AEVAL(ARRAY(" +
+                         std::to_string(mehr_) + "), {|x, i| R2->(DBAPPEND()), R2->ART := 'D', R2->FART := 'R', "
+                         "R2->NUMMER := 'NV' + LTRIM(STR(i)), R2->KONTONR := '10000', R2->SUCHKODE := 'S10000', "
+                         "R2->DATUM := '20240301', R2->FRIST := '20240315', R2->BETRAG := 1000 + i, "
+                         "R2->(DBUNLOCK())}), R2->(DBCOMMIT()), R2->(DBCLOSEAREA()), "
                          "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA2\\QXADR.DBF', 'A2', .T.), "
                          "A2->(DBEVAL({|| RLOCK(), FIELD->FIRMA := 'Nord Kunde GmbH', DBUNLOCK()}, "
                          "{|| TRIM(KONTONR) == '10000'})), A2->(DBCOMMIT()), A2->(DBCLOSEAREA()), 'ok'"});
@@ -61,6 +68,13 @@ class Konsolidierung : public ServerKopie {
     ASSERT_NE(b, std::string::npos);
     os::test::writeFile(zweite / "QXFIRMA.INI", ini.substr(0, b) + server.substr(a));
   }
+  int mehr_ = 0;
+};
+
+// (the second company with 200 more items of debtor 10000)
+class KonsolidierungViele : public Konsolidierung {
+ protected:
+  KonsolidierungViele() { mehr_ = 200; }
 };
 
 TEST_F(Konsolidierung, TheListsReadTheServerCompanyOfAConsolidationOnItsServer) {
@@ -97,6 +111,31 @@ TEST_F(Konsolidierung, TheListsReadTheServerCompanyOfAConsolidationOnItsServer) 
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/OPLISTE.PDF").string() + "' - 2>&1");
   for (const char* z : {"002 10000     Nord Kunde GmbH           N1", "333,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << op[2];
+}
+
+// The consolidated open-item list of debtor 10000 with the second
+// company's 201 items on its server: the round trips and statements the
+// program sent that server, its start's (the list left at its mask) taken
+// off; the printed list shows the second company's last item.
+TEST_F(KonsolidierungViele, TheConsolidatedListsRoundTripsAreCounted) {
+  constexpr long long posten = 201;
+  const std::string uhr =
+      "GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024', cOpAusgabe := 'DATEI', "
+      "QxStrfile('[OP-01]' + CHR(13) + CHR(10) + 'KONSOLDIERT = {1,2}' + CHR(13) + CHR(10), "
+      "cQXLaufwerk + cQXVerzeichniss + 'QXLISTEOP.DBI', .F.)";
+  const Gesendet start = gesendet([&] { eval({uhr, "GuiTestScript({27}), QxListeOp(), GuiTestLog()"}); });
+  const Gesendet g = gesendet([&] {
+    eval({uhr, "GuiTestScript({{'CLICK', 'Drucken'}, '10000', 13, {'CLICK', 'Start'}, 27}), QxListeOp(), GuiTestLog()"},
+         300);
+  });
+  const std::string d =
+      os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/OPLISTE.PDF").string() + "' - 2>&1");
+  for (const char* z : {"NV200", "1.200,00"}) EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
+  const long long fahrten = gemeldet("the consolidated open-item list of debtor 10000", start, g, posten);
+  EXPECT_GT(fahrten, 0) << "the run sent no more than its start";
+  // in sets: the second company's items are read a part at a time (its
+  // tables' openings most of the trips), not one by one
+  EXPECT_LT(fahrten, posten / 2) << g.anweisungen << " statements";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The server copy of the demo (ServerKopie) with the count of the
-// transactions its database saw during a step: a read made outside a unit
+// transactions its database saw during a step (the round trips its programs
+// sent are ServerKopie::gesendet's): a read made outside a unit
 // or a read snapshot is a transaction of its own, so a run that reads row by
 // row shows about one a row, a run that reads in sets a few.
 #pragma once
@@ -39,30 +40,6 @@ class ServerTransaktionen : public ServerKopie {
       if (pflegeVorher % 1000 == 0 && gepflegt() == pflegeVorher) break;
     }
     return wenigste;
-  }
-
-  // The round trips and statements the programs that f runs sent the
-  // server, summed over the lines "<trips> <statements>" each program adds
-  // at its end to the file QX_TEST_ROUND_TRIPS names (in the server copy's
-  // folder, removed afterwards); -1 when none was noted.
-  struct Gesendet {
-    long long fahrten = -1, anweisungen = -1;
-  };
-  template <class F>
-  Gesendet gesendet(F f) {
-    const std::string datei = srv_.path() + "/gesendet.txt";
-    std::filesystem::remove(datei);
-    env_.set("QX_TEST_ROUND_TRIPS", datei);
-    f();
-    env_.set("QX_TEST_ROUND_TRIPS", "");
-    Gesendet g;
-    std::ifstream in(datei);
-    for (long long t = 0, a = 0; in >> t >> a;) {
-      g.fahrten = std::max(g.fahrten, 0LL) + t;
-      g.anweisungen = std::max(g.anweisungen, 0LL) + a;
-    }
-    std::filesystem::remove(datei);
-    return g;
   }
 
  private:

@@ -36,20 +36,35 @@ TEST_F(OpListeSaetze, TheItemsOfAnAccountSeekItsAddressOnceAndTheListEqualsTheFo
   ASSERT_EQ(ntx.size(), 2u) << output_;
   const std::string ntxListe = liste(ntx_);
   for (const char* z : {"M1 ", "M200 ", "210,00"}) ASSERT_NE(ntxListe.find(z), std::string::npos) << z << ntxListe;
-  long long vorher = 0, nachher = 0;
+  long long vorher = 0, nachher = 0, posten = 0;
   std::vector<std::string> srv;
   std::string srvListe;
+  Gesendet start, g;
   aufServer([&] {
     vorher = transaktionen([&] { eval({kUhr, kLauf}); });
     ASSERT_EQ(eval({kMehrPosten}).size(), 1u) << output_;
     nachher = transaktionen([&] { srv = eval({kUhr, kLauf}); });
     srvListe = liste(srv_.path());
+    // the list's round trips, a list left at its mask taken off, for the
+    // items of debtor 10000
+    const auto n = eval({"nP := 0, opendbf('QXRECH', 'R'), R->(DBEVAL({|| nP := nP + 1}, {|| TRIM(KONTONR) == "
+                         "'10000' .AND. !DELETED()})), nP"});
+    ASSERT_EQ(n.size(), 1u) << output_;
+    posten = std::atoll(n[0].c_str());
+    start = gesendet([&] { eval({kUhr, "GuiTestScript({27}), QxListeOp(), GuiTestLog()"}); });
+    g = gesendet([&] { eval({kUhr, kLauf}); });
   });
   ASSERT_EQ(srv.size(), 2u) << output_;
   EXPECT_EQ(srv[1], ntx[1]) << output_;
   EXPECT_EQ(srvListe, ntxListe);
   // (each item's seeks of address and account were transactions of their own)
   EXPECT_LT(nachher - vorher, 20) << "transactions " << vorher << " / " << nachher;
+  ASSERT_GE(posten, 200);
+  const long long fahrten = gemeldet("the open-item list of debtor 10000", start, g, posten);
+  EXPECT_GT(fahrten, 0) << "the run sent no more than its start";
+  // in sets: the list's reads of all its items take a few round trips (its
+  // tables' openings most of them), not some an item
+  EXPECT_LT(fahrten, posten / 2) << g.anweisungen - start.anweisungen << " statements";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // and cross-reference line found through each order of its table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,6 +88,38 @@ TEST_F(IndexServer, KilledAtRandomStatementsTheNextRunEndsAsOneRun) {
   SCOPED_TRACE(stellen.saat());
   EXPECT_EQ(abbrechen([&](bool getroffen) { return stellen.naechste(getroffen, 8); }), 8)
       << "the run was not killed at eight statements";
+}
+
+// The index run over the register with November grown by 300 lines (60
+// times the postings) beside December's: the round trips and statements
+// the program sent the server, its start's taken off, for the records
+// of the periods' journals, totals and cross-references it rebuilds.
+TEST_F(IndexServer, TheIndexRunsRoundTripsAreCounted) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  // the records of the journal, totals and cross-reference tables of every
+  // period of the register
+  const std::string saetze =
+      "nN := 0, INFO->(DBSEEK('P0')), aP := {}, INFO->(DBEVAL({|| AADD(aP, TRIM(KEY1))}, , {|| ART == 'P0'})), "
+      "AEVAL(aP, {|p| OPENPERIODE(0, 0, p), nN := nN + BUCH->(LASTREC()) + KTOSUM->(LASTREC()) + "
+      "KTO_X->(LASTREC()), CLOSEPERIODE()}), LTRIM(STR(nN)) + ' ' + LTRIM(STR(LEN(aP)))";
+  aufServer([&] {
+    auto r = eval({"AEVAL(ARRAY(60), {|| " + buchungen("202411") + "}), " + buchungen("202412"), saetze,
+                   periodenText("202411")},
+                  300);
+    ASSERT_EQ(r.size(), 3u) << output_;
+    const std::string vorher = r[2];
+    ASSERT_EQ(r[0], "\"gebucht\"") << output_;
+    const long long n = std::atoll(r[1].c_str() + 1);
+    ASSERT_GE(n, 300) << output_;
+    std::printf("(records and periods of the register: %s)\n", r[1].c_str());
+    // (the start reads November as the run's program does after it)
+    const Gesendet start = gesendet([&] { eval({"'da'", periodenText("202411")}); });
+    const Gesendet g = gesendet([&] { r = eval({"STR(VerwPER_INDEX(), 1)", periodenText("202411")}, 300); });
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_EQ(r[0], "\"1\"") << output_;
+    EXPECT_EQ(r[1], vorher) << "the run lost records or keys of November";
+    gemeldet("the index run", start, g, n);
+  });
 }
 
 }  // namespace

@@ -96,6 +96,71 @@ TEST_F(ServerFestschreibung, TheCommitmentAndItsCheckRunWorkOnTheServer) {
     EXPECT_FALSE(datei(srv_.path(), std::string("202411/") + f)) << f;
 }
 
+// The journal lines of the year 2024, all periods (a text number).
+const char* kJahresZeilen =
+    "nN := 0, AEVAL(ARRAY(12), {|x, i| OPENPERIODE(0, 0, '2024' + STRZERO(i, 2)), nN := nN + BUCH->(LASTREC()), "
+    "CLOSEPERIODE()}), LTRIM(STR(nN))";
+
+// November grown by 300 lines (60 times the postings), then the journal's
+// lines of November and of the year.
+std::vector<std::string> novemberGewachsen() {
+  return {"AEVAL(ARRAY(60), {|| " + buchungen("202411") + "}), 'gebucht'",
+          "OPENPERIODE(0, 0, '202411'), nB := BUCH->(LASTREC()), CLOSEPERIODE(), LTRIM(STR(nB))", kJahresZeilen};
+}
+
+// The commitment of November and its check run over its journal grown to
+// a few hundred lines, and the retro-dated open-item log of the year: the
+// round trips and statements the programs sent the server for each, their
+// starts' (the commitment refused at its question, the check run left at
+// its mask, for the log a bare start) taken off.
+TEST_F(ServerFestschreibung, TheCommitmentsTheCheckRunsAndTheLogsRoundTripsAreCounted) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  mitUebertragung(srv_.path());
+  aufServer([&] {
+    auto r = eval(novemberGewachsen(), 300);
+    ASSERT_EQ(r.size(), 3u) << output_;
+    ASSERT_EQ(r[0], "\"gebucht\"") << output_;
+    const long long november = std::atoll(r[1].c_str() + 1), jahr = std::atoll(r[2].c_str() + 1);
+    ASSERT_GE(november, 300) << output_;
+    const std::string info = "cp_sbnr := '001', cp_sbname := 'Anna', QXSEEK('INFO', 1, 'P0202411'), ";
+    Gesendet start = gesendet([&] { r = eval({info + "GuiTestScript({'n'}), STR(VerwPer_FestSchreiben(), 1)"}); });
+    ASSERT_EQ(r.size(), 1u) << output_;
+    Gesendet g = gesendet([&] {
+      r = eval({info + "GuiTestScript({'j'}), STR(VerwPer_FestSchreiben(), 1) + IF(LEN(TRIM(INFO->TEXT2)) >= 18, "
+                       "'+', '-')"},
+               300);
+    });
+    ASSERT_EQ(r.size(), 1u) << output_;
+    EXPECT_EQ(r[0], "\"0+\"") << output_;
+    gemeldet("the commitment of November", start, g, november);
+
+    start = gesendet([&] { r = eval({info + "GuiTestScript({27}), VerwPer_FestSchreibenPruefLauf(), 'gelaufen'"}); });
+    ASSERT_EQ(r.size(), 1u) << output_;
+    g = gesendet([&] {
+      r = eval({info + "GuiTestScript({'2024/11', 13, '2024/11', 13, {'CLICK', 'OK'}}), "
+                       "VerwPer_FestSchreibenPruefLauf(), 'gelaufen'",
+                "STRTRAN(QxMemoRead(cQXTemp + 'QxFestschreibung.LOG'), CHR(13) + CHR(10), '|')"},
+               300);
+    });
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_EQ(r[1].find("Datensatz "), std::string::npos) << "an unchanged journal reported changed: " << r[1];
+    EXPECT_EQ(r[1].find("nicht gepr"), std::string::npos) << r[1];
+    const long long pruefung = gemeldet("the commitment's check run of November", start, g, november);
+    // in sets: the check reads the journal a part at a time, not a line at a time
+    EXPECT_LT(pruefung, november / 2) << g.anweisungen << " statements";
+
+    start = gesendet([&] { r = eval({"'da'"}); });
+    g = gesendet([&] {
+      r = eval({"cNachtlaufText := '', okNachtlaufRot := .F., BLOG_Create('2024'), cNachtlaufText + "
+                "IF(okNachtlaufRot, '!', '')"},
+               300);
+    });
+    ASSERT_EQ(r.size(), 1u) << output_;
+    EXPECT_EQ(r[0].find("ok"), r[0].size() - 3) << output_;
+    gemeldet("the open-item log of 2024", start, g, jahr);
+  });
+}
+
 // The repair run's copy of the tables (open items, their settled history
 // and a period journal), made in a folder and then uploaded to the server:
 // the run works on the server's tables.

@@ -14,6 +14,7 @@
 // rerun, the server's totals equal its journal too.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,58 @@ TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
       if (HasFailure()) break;
     }
     EXPECT_GT(getoetet, 20) << "the posting was not killed at its steps";
+  });
+}
+
+// The posting of a run of kViele invoices of creditors 70000 and 70001,
+// each under a payment number of its own: the round trips and statements
+// the program sent the server for it, its start's (the same run left at
+// the confirmation) taken off, and what it left: every invoice archived
+// with its payment line and its transit lines, the work table emptied.
+constexpr int kViele = 300;
+
+std::vector<std::string> vieleAufbau() {
+  const std::vector<std::string> a = aufbau();
+  return {a.front(),
+          "AEVAL(ARRAY(" + std::to_string(kViele) + "), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'K', "
+          "RECH->FART := 'R', RECH->NUMMER := 'ZV' + LTRIM(STR(i)), RECH->KONTONR := IF(i % 2 == 0, '70000', '70001'), "
+          "RECH->BETRAG := 10 + i % 40, RECH->PERIODE := '202403', RECH->RSACHBE := '001', RECH->(DBUNLOCK()), "
+          "SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := RECH->KONTONR, "
+          "SZAHL->RECH_NR := RECH->NUMMER, SZAHL->RECHART := 'K', SZAHL->BANK_KTO := '1200', SZAHL->UML_KTO := '1360', "
+          "SZAHL->ZAHLUNG := RECH->BETRAG, SZAHL->LFDNR := STRZERO(i, 12), SZAHL->(DBUNLOCK())}), "
+          "LTRIM(STR(SZAHL->(LASTREC())))",
+          a.back()};
+}
+
+// "<journal lines of the run> <invoices archived> <posted copies> <lines left>"
+const char* kVieleBefund =
+    "nJ := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nJ := nJ + 1}, {|| LEFT(BUCH_2TEXT, 2) == 'ZL' .AND. !DELETED()})), "
+    "opendbf('QXALTR', 'ALTR'), nA := 0, ALTR->(DBEVAL({|| nA := nA + 1}, {|| LEFT(NUMMER, 2) == 'ZV'})), "
+    "opendbf('QXUML', 'UML'), nU := 0, UML->(DBEVAL({|| nU := nU + 1}, {|| LEFT(RECH_NR, 2) == 'ZV'})), "
+    "LTRIM(STR(nJ)) + ' ' + LTRIM(STR(nA)) + ' ' + LTRIM(STR(nU)) + ' ' + LTRIM(STR(SZAHL->(LASTREC())))";
+
+using ZahllaufServerGezaehlt = OhneBuchungen<ServerKopie>;
+
+TEST_F(ZahllaufServerGezaehlt, ThePostingsRoundTripsAreCounted) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto r = eval(plus({kBuchen}, vieleAufbau()), 300);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    ASSERT_EQ(r[2], "\"" + std::to_string(kViele) + "\"") << output_;
+    std::vector<std::string> abbruch = kLauf;
+    abbruch[1] = "GuiTestScript({27}), KZ_Verbuchen()";
+    const Gesendet start = gesendet([&] { r = eval(abbruch, 300); });
+    ASSERT_EQ(r.size(), 2u) << output_;
+    ASSERT_EQ(r[1], "0") << output_;
+    const Gesendet g = gesendet([&] { r = eval(plus(kLauf, {kVieleBefund}), 600); });
+    ASSERT_EQ(r.size(), 3u) << output_;
+    EXPECT_EQ(r[1], "7") << output_;
+    // a payment line and a transit line of each number
+    EXPECT_EQ(r[2], "\"" + std::to_string(2 * kViele) + " " + std::to_string(kViele) + " " + std::to_string(kViele) +
+                        " 0\"")
+        << output_;
+    const long long fahrten = gemeldet("the payment run's posting", start, g, kViele);
+    EXPECT_GT(fahrten, 0) << "the run sent no more than its start";
   });
 }
 
