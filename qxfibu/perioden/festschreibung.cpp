@@ -19,6 +19,12 @@
 // and then goes to the server in one server transaction (the transfer
 // tool's upload, which leaves no table behind when it fails); the folder's
 // files are removed afterwards, so the server's copy alone marks the period.
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -34,6 +40,8 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "platform/table/error.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/perioden/intern.h"
@@ -165,6 +173,16 @@ int VerwPer_FestSchreiben() {
   table::WorkArea* tra = ok ? table::areaByAlias("NEU_TRA") : nullptr;
   ok = tra && tra->fieldPos("TRADATEI");
   std::uint32_t geschrieben = 0;
+  // On the server the journal is read in a read snapshot with its records
+  // named ahead, some thousands a statement, not one a round trip (the
+  // journal is held alone; the transfer records go into the folder's file).
+  std::optional<server::Snapshot> lesen;
+  if (server::SeekHints* h = ok && anzahl > 1 ? server::seekHints(buch->server()) : nullptr) {
+    lesen.emplace();
+    std::vector<std::uint32_t> saetze(anzahl - 1);
+    std::iota(saetze.begin(), saetze.end(), 2u);
+    h->willRead(saetze);
+  }
   for (std::uint32_t n = 1; ok && n <= anzahl; ++n) {
     table::selectArea(buch->number());
     buch->goTo(n);
@@ -179,6 +197,7 @@ int VerwPer_FestSchreiben() {
     tra->unlock();
     ++geschrieben;
   }
+  lesen.reset();
   if (tra) {
     tra->commit();
     closedbf("NEU_TRA");

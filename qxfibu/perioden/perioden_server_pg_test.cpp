@@ -132,7 +132,10 @@ TEST_F(ServerFestschreibung, TheCommitmentsTheCheckRunsAndTheLogsRoundTripsAreCo
     });
     ASSERT_EQ(r.size(), 1u) << output_;
     EXPECT_EQ(r[0], "\"0+\"") << output_;
-    gemeldet("the commitment of November", start, g, november);
+    const long long festschreibung = gemeldet("the commitment of November", start, g, november);
+    // in sets: the journal is read some thousands a statement, not a line a
+    // round trip (a line each before)
+    EXPECT_LT(festschreibung, november / 2) << g.anweisungen << " statements";
 
     start = gesendet([&] { r = eval({info + "GuiTestScript({27}), VerwPer_FestSchreibenPruefLauf(), 'gelaufen'"}); });
     ASSERT_EQ(r.size(), 1u) << output_;
