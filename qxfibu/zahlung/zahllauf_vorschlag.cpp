@@ -889,14 +889,15 @@ int KZ_AUTO() {
         }
         teilBeansprucht.clear();
         teilGemacht.clear();
-        // The part's claims first, then the lines of the items it claimed
-        // (a credit note's, or an invoice's without one): on the server with
-        // the work table in the folder only after the part's commit, so that
-        // no line stands there for an item whose claim the server did not
-        // take (a line keeps its item out of the next run).  An invoice's
-        // line is written from what it takes of the item at its claim; a
-        // credit note's line (which reads the item through the run's
-        // functions) from the item read again.
+        // Each item claimed gets its line (a credit note's, or an invoice's
+        // without one).  On the server with the work table in the folder the
+        // part's lines follow its commit, so that no line stands there for an
+        // item whose claim the server did not take (a line keeps its item out
+        // of the next run): an invoice's line is written from what it takes of
+        // the item at its claim, a credit note's (which reads the item through
+        // the run's functions) from the item read again.  Elsewhere the line
+        // follows the claim at once.
+        const bool nachDemCommit = einheit && !s.server();
         struct MitZeile {
           std::uint32_t rec;
           bool gutschrift;
@@ -904,6 +905,33 @@ int KZ_AUTO() {
         };
         std::vector<MitZeile> mitZeile;
         std::vector<std::uint32_t> gutschriftenMitZeile;
+        // (the line of item rec, RECH on it unless v gives an invoice's line)
+        const auto zeileMachen = [&](std::uint32_t rec, bool gutschrift, const Zeilenschreiber::Vorlage* v) {
+          if (gutschrift) {
+            const std::uint32_t zeilenVor = s.lastRec();
+            gutschriftZeile(r, s);
+            if (s.lastRec() > zeilenVor) teilGemacht.push_back(s.lastRec());
+            return;
+          }
+          if (!gezaehlt) {
+            // (the run's count and totals as the credit notes' lines left them)
+            anzahl = varZahl("nAnzDat");
+            ges = varZahl("nGesZahl");
+            fwGes = varZahl("nFwGesZahl");
+            gezaehlt = true;
+          }
+          ++anzahl;
+          if (v) {
+            zeilen.schreiben(sechsStellen(rec), true, *v);
+          } else {
+            zeilen.anlegen(sechsStellen(rec), true);
+            zeilen.vollHaus(g.skontoAbziehen());
+          }
+          teilGemacht.push_back(s.recno());
+          s.unlock();
+          ges = chck(ges + zeilen.zahlung());
+          fwGes = chck(fwGes + zeilen.fwZahlung());
+        };
         for (std::size_t i = von; i < bis; ++i) {
           const std::uint32_t rec = posten[i].first;
           table::selectArea(r.number());
@@ -912,8 +940,12 @@ int KZ_AUTO() {
           if (posten[i].second) {
             if (!beanspruchen()) continue;
             if (frei) teilBeansprucht.push_back(rec);
-            mitZeile.push_back({rec, true, {}});
-            gutschriftenMitZeile.push_back(rec);
+            if (nachDemCommit) {
+              mitZeile.push_back({rec, true, {}});
+              gutschriftenMitZeile.push_back(rec);
+            } else {
+              zeileMachen(rec, true, nullptr);
+            }
             continue;
           }
           nr = sechsStellen(rec);
@@ -928,36 +960,9 @@ int KZ_AUTO() {
           if (da || !beanspruchen()) continue;
           if (frei) teilBeansprucht.push_back(rec);
           rechnungDa = true;
-          mitZeile.push_back({rec, false, zeilen.vorlage(g.skontoAbziehen())});
+          if (nachDemCommit) mitZeile.push_back({rec, false, zeilen.vorlage(g.skontoAbziehen())});
+          else zeileMachen(rec, false, nullptr);
         }
-        const auto teilZeilen = [&] {
-          std::optional<server::Snapshot> lesen;
-          nachDerEinheitLesen(r, gutschriftenMitZeile, lesen);
-          for (const MitZeile& z : mitZeile) {
-            if (z.gutschrift) {
-              table::selectArea(r.number());
-              r.goTo(z.rec);
-              const std::uint32_t zeilenVor = s.lastRec();
-              gutschriftZeile(r, s);
-              if (s.lastRec() > zeilenVor) teilGemacht.push_back(s.lastRec());
-              continue;
-            }
-            if (!gezaehlt) {
-              // (the run's count and totals as the credit notes' lines left them)
-              anzahl = varZahl("nAnzDat");
-              ges = varZahl("nGesZahl");
-              fwGes = varZahl("nFwGesZahl");
-              gezaehlt = true;
-            }
-            ++anzahl;
-            zeilen.schreiben(sechsStellen(z.rec), true, z.v);
-            teilGemacht.push_back(s.recno());
-            s.unlock();
-            ges = chck(ges + zeilen.zahlung());
-            fwGes = chck(fwGes + zeilen.fwZahlung());
-          }
-        };
-        if (!einheit || s.server()) teilZeilen();
         // (under the file lock the last claim is still the current record's
         // change: written now, in the unit)
         if (einheit) r.flush();
@@ -968,7 +973,17 @@ int KZ_AUTO() {
           abgelehnt = true;
           break;
         }
-        if (einheit && !s.server()) teilZeilen();
+        if (nachDemCommit) {
+          std::optional<server::Snapshot> lesen;
+          nachDerEinheitLesen(r, gutschriftenMitZeile, lesen);
+          for (const MitZeile& z : mitZeile) {
+            if (z.gutschrift) {
+              table::selectArea(r.number());
+              r.goTo(z.rec);
+            }
+            zeileMachen(z.rec, z.gutschrift, z.gutschrift ? nullptr : &z.v);
+          }
+        }
         beansprucht.insert(beansprucht.end(), teilBeansprucht.begin(), teilBeansprucht.end());
         gemacht.insert(gemacht.end(), teilGemacht.begin(), teilGemacht.end());
       }
