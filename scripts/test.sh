@@ -60,7 +60,17 @@ fi
 # depended on the moment (the load of the other entries beside it), and the
 # run goes on, naming it at the end.
 rc=0
+# The tests keep to their own folders: a program folder named as the demo's
+# (QX5...) that appears at the machine's root meanwhile is one a test's
+# program made on a drive it left mapped to the root (C:), and fails the run.
+wurzel_vorher=$(ls -d /QX5* 2>/dev/null || true)
 GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)" || rc=$?
+wurzel_nachher=$(ls -d /QX5* 2>/dev/null || true)
+if [ "$wurzel_nachher" != "$wurzel_vorher" ]; then
+  echo "test.sh: the tests made folders at the machine's root:"
+  comm -13 <(echo "$wurzel_vorher") <(echo "$wurzel_nachher")
+  exit 1
+fi
 first="" again=""
 if [ "$rc" != 0 ]; then
   log=$build/Testing/Temporary/LastTest.log

@@ -30,6 +30,10 @@ class DemoQxeval : public ::testing::Test {
         std::filesystem::copy(e.path(), qx5_ / e.path().filename());
     env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
     env_.set("QX_DRIVE_R", dir_.path());
+    // (drive C:, the machine's root by default, where a program started
+    // without /TEMP= keeps its temp folder: the socket server's copy)
+    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "C");
+    env_.set("QX_DRIVE_C", (std::filesystem::path(dir_.path()) / "C").string());
     env_.set("QX_GUI", "headless");
   }
   // The result lines of the texts, after the opening of the tables.
