@@ -13,9 +13,9 @@
 // neither area.  Amounts are rounded to the cent (chck).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -83,6 +83,8 @@ class Zeilenschreiber {
   std::string umlauf_, bank_, verband_;
   std::string memo_;  // rText's memo text
   std::string_view rText(int pos);
+  // RECH's fields of a line's texts, in Vorlage::texte's order
+  std::array<int, 5> textFelder() const { return {rKonto_, rNummer_, rArt_, rSuch_, rSamm_}; }
   static double zahlIn(const table::WorkArea& a, int pos);
   // the new line with the texts of its item (in Vorlage::texte's order)
   template <class Texte>

@@ -151,13 +151,13 @@ void Zeilenschreiber::anlegenMit(const std::string& satzNr, bool mitVerband, con
 void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
   // (each read from the item as it is written: a memo's text is kept by
   // rText until the next one)
-  const int felder[] = {rKonto_, rNummer_, rArt_, rSuch_, rSamm_};
-  anlegenMit(satzNr, mitVerband, [&](int i) { return rText(felder[i]); });
+  const std::array<int, 5> felder = textFelder();
+  anlegenMit(satzNr, mitVerband, [&](int i) { return rText(felder[static_cast<std::size_t>(i)]); });
 }
 
 Zeilenschreiber::Vorlage Zeilenschreiber::vorlage(bool skonto) {
   Vorlage v;
-  const int felder[] = {rKonto_, rNummer_, rArt_, rSuch_, rSamm_};
+  const std::array<int, 5> felder = textFelder();
   for (std::size_t i = 0; i < v.texte.size(); ++i) v.texte[i] = rText(felder[i]);
   v.zahlung = zahlungHaus(skonto);
   v.skonto = skonto ? zahlIn(r_, rSkBetrag_) : 0;

@@ -904,7 +904,6 @@ int KZ_AUTO() {
           Zeilenschreiber::Vorlage v;  // (an invoice's)
         };
         std::vector<MitZeile> mitZeile;
-        std::vector<std::uint32_t> gutschriftenMitZeile;
         // (the line of item rec, RECH on it unless v gives an invoice's line)
         const auto zeileMachen = [&](std::uint32_t rec, bool gutschrift, const Zeilenschreiber::Vorlage* v) {
           if (gutschrift) {
@@ -940,12 +939,8 @@ int KZ_AUTO() {
           if (posten[i].second) {
             if (!beanspruchen()) continue;
             if (frei) teilBeansprucht.push_back(rec);
-            if (nachDemCommit) {
-              mitZeile.push_back({rec, true, {}});
-              gutschriftenMitZeile.push_back(rec);
-            } else {
-              zeileMachen(rec, true, nullptr);
-            }
+            if (nachDemCommit) mitZeile.push_back({rec, true, {}});
+            else zeileMachen(rec, true, nullptr);
             continue;
           }
           nr = sechsStellen(rec);
@@ -974,8 +969,11 @@ int KZ_AUTO() {
           break;
         }
         if (nachDemCommit) {
+          std::vector<std::uint32_t> gutschriften;
+          for (const MitZeile& z : mitZeile)
+            if (z.gutschrift) gutschriften.push_back(z.rec);
           std::optional<server::Snapshot> lesen;
-          nachDerEinheitLesen(r, gutschriftenMitZeile, lesen);
+          nachDerEinheitLesen(r, gutschriften, lesen);
           for (const MitZeile& z : mitZeile) {
             if (z.gutschrift) {
               table::selectArea(r.number());
