@@ -92,24 +92,40 @@ TEST_F(Nachbesserung, TheBookingTextsAreEditedWithoutALockHeld) {
 }
 
 // The debtor payment mode shows the debtors' open items in a list drawn
-// into the program's main window, inside it, and takes it away at its end.
+// into the program's main window, inside it, and takes it away at its end:
+// with the owner the main window itself, and with its menu bar, as the
+// program holds it once its menus are made (drawn into the bar, the list
+// was never seen).  The list begins with the first of the debtors' items
+// in the order it shows them in.
 TEST_F(Nachbesserung, TheOpenItemsBesideTheDebtorPaymentMask) {
-  auto r = eval({"AEVAL({{'RE-1', '10000', 100}, {'RE-2', '10001', 238}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
-                 "RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := a[3], RECH->(DBUNLOCK())}), "
-                 "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
-                 "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, "
-                 "cBelNr := SPACE(15), cBelDat := '20240315', cBuchText := SPACE(30), cKontoNr := SPACE(7), "
-                 "cOPBelNr := SPACE(15), cVOpBelNr := SPACE(15), cRechNr := SPACE(15), cSplitNr := '', nStBetrag := 0, "
-                 "nOPAusb := 0, cOpAusb := SPACE(7), cRechArt := 'D', cRechFArt := 'R', cVSoll := SPACE(7), "
-                 "cVHaben := SPACE(7), cVBelNr := SPACE(15), nSkonto := 0, nDZPara := 0, n_lkey := 0, aSbDaten := {}, 'ok'",
-                 "oQXOwner := GuiDialog():new(, , {0, 0}, {800, 600}), oQXOwner:create(), 'ok'",
-                 "GuiTestScript({" + notizSchrittEinfach("HAUPT.TXT", "GuiTestDump(oQXOwner)") + "27}), DZ_Start(0)",
-                 "LEN(oQXOwner:childList())"});
-  ASSERT_EQ(r.size(), 4u) << output_;
-  const std::string haupt = datei("QX5/TEMP/HAUPT.TXT");
-  EXPECT_NE(haupt.find("GuiStatic #SUCHBEREICH pos=8,32 size=613x152"), std::string::npos) << haupt;
-  EXPECT_NE(haupt.find("RE-1"), std::string::npos) << haupt;
-  EXPECT_EQ(r[3], "1") << "only the drawing area is left";
+  const std::string start =
+      "AEVAL({{'RE-1', '10000', 100}, {'RE-2', '10001', 238}, {'AA-1', '10001', 50}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
+      "RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := a[3], RECH->(DBUNLOCK())}), "
+      "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+      "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, "
+      "cBelNr := SPACE(15), cBelDat := '20240315', cBuchText := SPACE(30), cKontoNr := SPACE(7), "
+      "cOPBelNr := SPACE(15), cVOpBelNr := SPACE(15), cRechNr := SPACE(15), cSplitNr := '', nStBetrag := 0, "
+      "nOPAusb := 0, cOpAusb := SPACE(7), cRechArt := 'D', cRechFArt := 'R', cVSoll := SPACE(7), "
+      "cVHaben := SPACE(7), cVBelNr := SPACE(15), nSkonto := 0, nDZPara := 0, n_lkey := 0, aSbDaten := {}, 'ok'";
+  struct Fall {
+    const char* owner;  // what oQXOwner holds
+    const char* teile;  // the window's parts left after the mode
+  };
+  for (const Fall& f : {Fall{"oDlg", "1"}, Fall{"GuiMenuBar():new(oDlg):create()", "2"}}) {
+    SCOPED_TRACE(f.owner);
+    auto r = eval({start, "oDlg := GuiDialog():new(, , {0, 0}, {800, 600}), oDlg:create(), 'ok'",
+                   std::string("oQXOwner := ") + f.owner + ", 'ok'",
+                   "GuiTestScript({" + notizSchrittEinfach("HAUPT.TXT", "GuiTestDump(oDlg)") + "27}), DZ_Start(0)",
+                   "LEN(oDlg:childList())"});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    const std::string haupt = datei("QX5/TEMP/HAUPT.TXT");
+    // a part of the window itself, below the mask
+    EXPECT_NE(haupt.find("\n  GuiStatic #SUCHBEREICH pos=8,32 size=613x"), std::string::npos) << haupt;
+    // the first row is the first debtor item in the order the list shows
+    // (by number: AA-1 before the demo's AR-...), not the first by account
+    EXPECT_NE(haupt.find(">[AA-1 "), std::string::npos) << haupt;
+    EXPECT_EQ(r[4], f.teile) << "the list is gone at the end";
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/gui/event.h"
 #include "platform/gui/part.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
@@ -189,12 +190,20 @@ int DZ_NeuDef() {
 int VR_DZDebitor() {
   // The open items beside the mask: the list "FI BUCH DZ" drawn into the
   // program's main window without waiting (none without a main window);
-  // DZ_ReFresh reloads it, DZ_Start's end destroys it.
-  Value liste, haupt;
-  if (!(lang::tryGetVariable("oOpBrowser", liste) && liste.isObject()) && lang::tryGetVariable("oQXOwner", haupt) &&
-      haupt.isObject() && lang::isFunction("QXSUCHE")) {
-    // the list begins with the debtors' first item
-    QXSEEK("RECH", 2, Value("D"), Value(""), rech().order());
+  // DZ_ReFresh reloads it, DZ_Start's end destroys it.  oQXOwner holds the
+  // main window, or its menu bar once the menus are made: the list goes
+  // into the window the owner belongs to (drawn into the menu bar, it
+  // would never be seen).
+  Value liste, owner, haupt;
+  if (lang::tryGetVariable("oQXOwner", owner))
+    if (gui::PartRef p = gui::partOf(owner))
+      if (gui::PartRef top = p->topLevel(); top && top != gui::desktop()) haupt = top->self();
+  if (!(lang::tryGetVariable("oOpBrowser", liste) && liste.isObject()) && haupt.isObject() &&
+      lang::isFunction("QXSUCHE")) {
+    // the list begins with the debtors' first item in the order it shows
+    // them in, the area's (begun from the first of another order, it hid
+    // the items before that one)
+    if (const int ord = rech().order(); ord > 0) QXSEEK("RECH", ord, Value("D"));
     const Value o = lang::callFunction("QXSUCHE", {Value("FI BUCH DZ"), Value("RECH"), Value("/SAY"), Value(""), haupt});
     if (o.isObject()) lang::setVariable("oOpBrowser", o);
   }
