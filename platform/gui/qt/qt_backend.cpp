@@ -2206,6 +2206,11 @@ void QtBackend::setTransientParent(Peer& peer, Part& p) {
   // window does not bury a dialog that waits.
   PartRef owner = p.owner();
   if (!owner || owner == desktop()) owner = p.shownOver();
+  // An owner the window system does not show as a window of its own (a
+  // menu bar, as the program's owner of its windows is once its menus are
+  // made) stands for the window it belongs to.
+  if (owner && !peerOf(owner->id) && owner != desktop())
+    if (PartRef top = owner->topLevel(); top && top != desktop()) owner = top;
   Peer* op = owner ? peerOf(owner->id) : nullptr;
   QWindow* mine = peer.outer ? peer.outer->windowHandle() : nullptr;
   QWindow* theirs = op && op->outer ? op->outer->window()->windowHandle() : nullptr;

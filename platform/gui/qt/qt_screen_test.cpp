@@ -358,7 +358,6 @@ TEST_F(QtScreen, OwnedWindowsStayAboveTheirOwnerAndFrameStatesReachTheWindow) {
     transient = w && w->transientParent() == b->widget(*dlg)->windowHandle();
   });
   EXPECT_TRUE(transient);
-
   struct Case {
     int state;
     bool minimized;
@@ -380,6 +379,20 @@ TEST_F(QtScreen, OwnedWindowsStayAboveTheirOwnerAndFrameStatesReachTheWindow) {
     }
   }
   EXPECT_EQ(dlg->rect().w, 520);  // restored
+  // owned by the window's menu bar (the program's owner of its windows once
+  // its menus are made), it stays above the window the bar belongs to
+  auto bar = make<Part>("GuiMenuBar", dlg->self(), xy(0, 0), xy(0, 0));
+  bar->create();
+  auto barOwned = make<Dialog>("GuiDialog", {}, xy(160, 160), xy(200, 150));
+  ASSERT_TRUE(barOwned->setOwner(bar));
+  barOwned->create();
+  settle();
+  transient = false;
+  b->runOnQt([&] {
+    QWindow* w = b->widget(*barOwned)->windowHandle();
+    transient = w && w->transientParent() == b->widget(*dlg)->windowHandle();
+  });
+  EXPECT_TRUE(transient) << "a window owned by the menu bar";
 }
 
 // A dialog nobody made its owner (a print dialog, an entry mask opened from
