@@ -104,6 +104,12 @@ class SeekHints {
   // the rows it wrote takes them instead of reading them back; see
   // ServerTable::rowsAllBy.)  false where that cannot be told.
   virtual bool rowsAllBy(const std::string& /*writer*/, std::uint32_t /*rows*/) { return false; }
+  // How many changes this session has made to the table through its
+  // connection (writes, appends, locks, pack, zap, order changes, from any
+  // of its work areas on the table; see PgConnection::changesOf): a caller
+  // that keeps rows it read tells by it, without a round trip, whether it
+  // has changed the table itself since.  Nothing else changes.
+  virtual std::uint64_t ownChanges() { return 0; }
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

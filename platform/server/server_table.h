@@ -164,6 +164,9 @@ class ServerTable : public RecordCursor {
   // keeps its writer.
   std::string rowsWriter();
   bool rowsAllBy(const std::string& writer, std::uint32_t rows);
+  // The changes this session made to the table through the connection
+  // (PgConnection::changesOf; SeekHints::ownChanges).
+  std::uint64_t ownChanges() const { return c_.changesOf(qname_); }
   // The caller is about to append (at most) this many records in a run:
   // inside a unit, the appends to a table made in it go by COPY in parts of
   // PgConnection::kCopyPartRows rows, each sent as soon as it is full, the

@@ -65,6 +65,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void appendsAsStored() override { t_->appendsAsStored(); }
   std::string rowsWriter() override { return t_->rowsWriter(); }
   bool rowsAllBy(const std::string& writer, std::uint32_t rows) override { return t_->rowsAllBy(writer, rows); }
+  std::uint64_t ownChanges() override { return t_->ownChanges(); }
   void appended() override { t_->appended(); }
   // (only a table held alone: nobody else changes it meanwhile)
   void willRewrite() override { t_->willRewrite(); }

@@ -14,17 +14,24 @@
 // c2BuchText, cSplitNr) and on the privates the allocation declares
 // (nGesBetrag, nGesBezug: the sums of the rows taken into the totals).
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -72,6 +79,126 @@ void zeileWeg(table::WorkArea& z) {
 
 bool stimmt() { return chck(umlageBetrag()) == chck(varZahl("nGesBetrag")); }
 
+// The receivers' entry mask is built anew for every row the clerk types,
+// and on a company on the database server each build read its records
+// (header, change-log switch, texts, fields, buttons of QXMENU and
+// QXEMASK) in eight round trips.  While the allocation's list runs
+// (`Lauf`), the mask records its thread reads are kept and handed out
+// again, so typing a row reads nothing from the server, as long as the
+// thread's session has changed neither table since (the designer, Alt+F12
+// in the mask, writes them, and the mask is then built from what it
+// wrote).  Another workstation's change of a mask is seen from the next
+// allocation on, as one is seen by a mask already open.  On folder tables,
+// on other threads and outside the list the records are read as before.
+//
+// The source is installed for the process (a mask run takes the source
+// once and uses it to its end, on whatever thread it runs), so it is one
+// object that never goes; what it keeps is the thread's own.
+class GemerkteMasken final : public classic::MaskenQuelle {
+ public:
+  class Lauf {
+   public:
+    Lauf() {
+      GemerkteMasken& g = einzige();
+      const std::lock_guard<std::mutex> sperre(g.m_);
+      if (g.laeufe_++ == 0) {
+        if (classic::MaskenQuelle* q = classic::maskenQuelle(); q != &g) g.vorher_ = q;
+        classic::MaskenQuelleSetzen(&g);
+      }
+      ++t_.tiefe;
+    }
+    ~Lauf() {
+      if (--t_.tiefe == 0) t_ = Gemerkt{};
+      GemerkteMasken& g = einzige();
+      const std::lock_guard<std::mutex> sperre(g.m_);
+      if (--g.laeufe_ == 0 && classic::maskenQuelle() == &g) classic::MaskenQuelleSetzen(g.vorher_);
+    }
+    Lauf(const Lauf&) = delete;
+    Lauf& operator=(const Lauf&) = delete;
+  };
+
+  std::optional<classic::KopfSatz> kopf(std::string_view maske) override {
+    return gemerkt(&Gemerkt::koepfe, std::string(maske), [&](MaskenQuelle& q) { return q.kopf(maske); });
+  }
+  std::string logSchalter(std::string_view maske) override {
+    return gemerkt(&Gemerkt::schalter, std::string(maske), [&](MaskenQuelle& q) { return q.logSchalter(maske); });
+  }
+  std::vector<classic::MenueSatz> texte(std::string_view maske, std::string_view seite) override {
+    return gemerkt(&Gemerkt::texte, schluessel(maske, seite), [&](MaskenQuelle& q) { return q.texte(maske, seite); });
+  }
+  std::vector<classic::FeldSatz> felder(std::string_view maske, std::string_view seite) override {
+    return gemerkt(&Gemerkt::felder, schluessel(maske, seite),
+                   [&](MaskenQuelle& q) { return q.felder(maske, seite); });
+  }
+  std::vector<classic::MenueSatz> knoepfe(std::string_view maske, std::string_view seite) override {
+    return gemerkt(&Gemerkt::knoepfe, schluessel(maske, seite),
+                   [&](MaskenQuelle& q) { return q.knoepfe(maske, seite); });
+  }
+
+ private:
+  using Stand = std::pair<std::uint64_t, std::uint64_t>;
+  // What a thread keeps while its allocation's list runs.
+  struct Gemerkt {
+    int tiefe = 0;
+    std::optional<Stand> stand;
+    std::map<std::string, std::optional<classic::KopfSatz>> koepfe;
+    std::map<std::string, std::string> schalter;
+    std::map<std::string, std::vector<classic::MenueSatz>> texte;
+    std::map<std::string, std::vector<classic::FeldSatz>> felder;
+    std::map<std::string, std::vector<classic::MenueSatz>> knoepfe;
+  };
+  static thread_local Gemerkt t_;
+
+  GemerkteMasken() = default;
+  static GemerkteMasken& einzige() {
+    static GemerkteMasken* g = new GemerkteMasken;  // never destroyed: a run may hold it
+    return *g;
+  }
+
+  static std::string schluessel(std::string_view maske, std::string_view seite) {
+    return std::string(maske) + '\x01' + std::string(seite);
+  }
+
+  // The thread's session's own changes of QXMENU and QXEMASK as the server
+  // engine counts them; nothing when either is not a server table.
+  static std::optional<Stand> stand() {
+    server::SeekHints* menu = nullptr;
+    server::SeekHints* emask = nullptr;
+    if (table::WorkArea* a = table::areaByAlias("MENU")) menu = server::seekHints(a->server());
+    if (table::WorkArea* a = table::areaByAlias("EMASK")) emask = server::seekHints(a->server());
+    if (!menu || !emask) return std::nullopt;
+    return Stand{menu->ownChanges(), emask->ownChanges()};
+  }
+
+  template <class T, class Lesen>
+  T gemerkt(std::map<std::string, T> Gemerkt::*art, const std::string& schluessel, Lesen lesen) {
+    classic::MaskenQuelle* quelle = nullptr;
+    {
+      const std::lock_guard<std::mutex> sperre(m_);
+      quelle = vorher_;
+    }
+    const std::optional<Stand> jetzt = t_.tiefe > 0 ? stand() : std::nullopt;
+    if (!jetzt) return lesen(*quelle);
+    if (jetzt != t_.stand) {
+      const int tiefe = t_.tiefe;
+      t_ = Gemerkt{};
+      t_.tiefe = tiefe;
+      t_.stand = jetzt;
+    }
+    std::map<std::string, T>& gemerkte = t_.*art;
+    if (const auto it = gemerkte.find(schluessel); it != gemerkte.end()) return it->second;
+    T gelesen = lesen(*quelle);
+    if (stand() == jetzt) gemerkte.emplace(schluessel, gelesen);
+    return gelesen;
+  }
+
+  std::mutex m_;
+  classic::MaskenQuelle* vorher_ = nullptr;  // guarded by m_
+  int laeufe_ = 0;                           // guarded by m_
+};
+
+thread_local GemerkteMasken::Gemerkt GemerkteMasken::t_;
+
 }  // namespace
 
 int QxKLRBUCHUmlage() {
@@ -87,16 +214,19 @@ int QxKLRBUCHUmlage() {
     return 1;
   }
   table::WorkArea& z = zwi();
-  for (;;) {
-    table::selectArea(z.number());
-    z.goTop();
-    ruf("QXSUCHE", {Value("FI KLR UMLAGE"), Value("ZWI")});
-    if (varZahl("nBetrag") != 0 && stimmt() && lkey() != kEsc) break;
-    const Value antwort = ruf("QXMENU", {Value("FI SPLIT ABBRUCH")});
-    // Without the question nobody can go on: the allocation is abandoned.
-    if (!antwort.isText() || antwort.text() == "JA") {
-      varSetzen("nBetrag", geldWert(0));
-      break;
+  {
+    const GemerkteMasken::Lauf masken;
+    for (;;) {
+      table::selectArea(z.number());
+      z.goTop();
+      ruf("QXSUCHE", {Value("FI KLR UMLAGE"), Value("ZWI")});
+      if (varZahl("nBetrag") != 0 && stimmt() && lkey() != kEsc) break;
+      const Value antwort = ruf("QXMENU", {Value("FI SPLIT ABBRUCH")});
+      // Without the question nobody can go on: the allocation is abandoned.
+      if (!antwort.isText() || antwort.text() == "JA") {
+        varSetzen("nBetrag", geldWert(0));
+        break;
+      }
     }
   }
   lang::setVariable("n_lkey", Value(0LL));

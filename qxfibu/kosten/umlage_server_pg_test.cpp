@@ -59,34 +59,69 @@ TEST_F(KostenUmlageServer, KilledAtEveryStatementTheGroupIsWholeOrAbsent) {
   });
 }
 
-// An allocation of 200.00 over 200 receivers (one reference unit each, the
-// cost centres 100, 200 and 300 in turn), typed into the list and saved:
-// the round trips and statements the program sent the server for it, its
+// An allocation over n receivers (one reference unit each, the cost
+// centres 100, 200 and 300 in turn), typed into the list and saved: the
+// round trips and statements the program sent the server for it, its
 // start's (the same booking mask left without an allocation) taken off;
-// the journal holds the group's 201 lines.
+// the journal then holds the group's n + 1 lines more (counted apart).  The 200 receivers' rows cost
+// what 20 receivers' cost but for at most 0.05 round trips a row: typing a
+// row builds its entry mask from records read once, and the group goes in
+// one block.
 TEST_F(KostenUmlageServer, TheAllocationsRoundTripsAreCounted) {
-  constexpr int kEmpfaenger = 200;
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
-  std::string tasten = "65648";
-  for (int i = 1; i <= kEmpfaenger; ++i)
-    tasten += ", " + umlageZeile(std::to_string(100 * (1 + i % 3)), "", "1", "R" + std::to_string(i));
-  const std::string betrag = std::to_string(kEmpfaenger);
   const std::string gruppe =
       "nG := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nG := nG + IF(EMPTY(SPLITNR), 0, 1)}, {|| !DELETED()})), "
       "LTRIM(STR(nG))";
   aufServer([&] {
-    std::vector<std::string> r;
-    const Gesendet start = gesendet([&] { r = eval({umlageMaske(betrag, betrag), gruppe}); });
-    ASSERT_EQ(r.size(), 2u) << output_;
-    const std::string vorher = r[1];
-    const Gesendet g = gesendet([&] {
-      r = eval({umlageMaske(betrag, betrag), "GuiTestScript({" + tasten + "}), STR(KLR_Buch_PBSave(), 2)", gruppe},
-               300);
-    });
+    auto zaehlen = [&](int empfaenger) {
+      std::string tasten = "65648";
+      for (int i = 1; i <= empfaenger; ++i)
+        tasten += ", " + umlageZeile(std::to_string(100 * (1 + i % 3)), "", "1", "R" + std::to_string(i));
+      const std::string betrag = std::to_string(empfaenger);
+      auto linien = [&] {
+        const auto r = eval({umlageMaske(betrag, betrag), gruppe});
+        EXPECT_EQ(r.size(), 2u) << output_;
+        EXPECT_EQ(r.empty() ? "" : r.back().substr(0, 1), "\"") << output_;
+        return r.size() == 2 ? std::atoll(r[1].c_str() + 1) : -1;
+      };
+      const long long vorher = linien();
+      std::vector<std::string> r;
+      const Gesendet start = gesendet([&] { r = eval({umlageMaske(betrag, betrag)}); });
+      EXPECT_EQ(r.size(), 1u) << output_;
+      const Gesendet g = gesendet([&] {
+        r = eval({umlageMaske(betrag, betrag), "GuiTestScript({" + tasten + "}), STR(KLR_Buch_PBSave(), 2)"}, 300);
+      });
+      EXPECT_EQ(r.size(), 2u) << output_;
+      EXPECT_EQ(linien() - vorher, empfaenger + 1) << output_;
+      return gemeldet("the allocation", start, g, empfaenger + 1);
+    };
+    const long long klein = zaehlen(20), gross = zaehlen(200);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_LE(gross - klein, 180 / 20) << "the rows cost " << gross - klein << " round trips more for 180 receivers";
+    EXPECT_LT(gross, 100);
+  });
+}
+
+// The designer's change of the receivers' entry mask (here: the sixth
+// field, the text, taken to the second text), written by the clerk's own
+// program while the second row's mask is open, builds the third row's mask
+// from the changed records: the third receiver's text stands in the second
+// text, the first two's in the first.
+TEST_F(KostenUmlageServer, TheEntryMaskChangedDuringTheAllocationIsBuiltFromTheChange) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::string umbau =
+      "{'EVAL', \"EMASK->(DBEVAL({|| EMASK->(RLOCK()), EMASK->NAME := 'ZWI->TEXT2', EMASK->(DBUNLOCK())}, "
+      "{|| TRIM(EMASK->EMASK) == 'FI KLR UMLAGE' .AND. TRIM(EMASK->NAME) == 'ZWI->TEXT'}))\"}";
+  const std::string texte =
+      "cL := '', BUCH->(DBSETORDER(0), DBEVAL({|| cL += TRIM(BUCH_TEXT) + '/' + TRIM(BUCH_2TEXT) + ';'}, "
+      "{|| !EMPTY(SPLITNR) .AND. BUCH_ART == 'UML'}), DBSETORDER(1)), cL";
+  aufServer([&] {
+    auto r = eval({umlageMaske("100"), "GuiTestScript({65648, " + umlageZeile("100", "", "1", "Eins") + ", " + umbau +
+                                           ", " + umlageZeile("200", "", "1", "Zwei") + ", " +
+                                           umlageZeile("300", "", "1", "Drei") + "}), STR(KLR_Buch_PBSave(), 2)",
+                   texte});
     ASSERT_EQ(r.size(), 3u) << output_;
-    ASSERT_EQ(vorher.substr(0, 1), "\"") << output_;
-    EXPECT_EQ(std::atoll(r[2].c_str() + 1) - std::atoll(vorher.c_str() + 1), kEmpfaenger + 1) << r[2] << output_;
-    gemeldet("the allocation", start, g, kEmpfaenger + 1);
+    EXPECT_NE(r[2].find("Eins/;Zwei/;/Drei;Umlage/;"), std::string::npos) << r[2] << output_;
   });
 }
 
