@@ -67,11 +67,11 @@ TEST_F(Splitt, TwoLinesPostedWithTheCounterLine) {
   }
 }
 
-// 999.99 of 1000.00 and Fertig: the question, answered Ja, abandons the
+// 999,99 of 1.000,00 and Fertig: the question, answered Ja, abandons the
 // split; nothing is posted and the mode is the mask's again.
 TEST_F(Splitt, AnAbandonedSplitPostsNothing) {
   const std::string skript =
-      "GuiTestScript({\"8400\", 13, \"100\", 13, 13, \"999.99\", 13, {\"CLICK\", \"Fertig\"}, "
+      "GuiTestScript({\"8400\", 13, \"100\", 13, 13, \"999,99\", 13, {\"CLICK\", \"Fertig\"}, "
       "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\QX5\\TEMP\\LOG.TXT', .F.)\"}, {\"CLICK\", \"Ja\"}})";
   auto r = eval({kontext(), skript, kSpeichern, kZeilen, "DBCLOSEALL()"});
   ASSERT_EQ(r.size(), 5u) << output_;

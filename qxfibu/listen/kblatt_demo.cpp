@@ -29,7 +29,7 @@ void QxListenKBlattDemo() {
                        {"Vorschau gesammelt (N: je Konto)", E{"  7", "cVorschau", 1, 7, 36, "@!"}},
                        {"Excel ohne Zwischensummen (J)", E{"  8", "cZwSumme", 1, 8, 36, "@!"}},
                        {"Splitbuchungen drucken (J)", E{"  9", "cSplitDruck", 1, 9, 36, "@!"}},
-                       {"Waehrung", E{" 10", "cFwKode", 3, 10, 36, "@!"}},
+                       {"W\x84hrung", E{" 10", "cFwKode", 3, 10, 36, "@!"}},
                        {"Einzelauswahl (J: bearbeiten)",
                         E{" 11", "cKBlattEWahl", 1, 11, 36, "@!",
                           "(IIF(cKBlattEWahl == 'J', ListeKBlatt_EWahl(1), 0), cKBlattEWahl := ' ', 0)"}}});

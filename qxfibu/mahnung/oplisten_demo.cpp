@@ -19,7 +19,7 @@ void QxOpListenDemo() {
       {"F\x84llig bis (JJJJMMTT)", E{"  5", "cFrist", 8, 5, 24, ""}},
       {"Objekt", E{"  6", "cObjNr", 8, 6, 24, "@!"}},
       {"Vertreter", E{"  7", "cVNr", 3, 7, 24, "@!"}},
-      {"Waehrung", E{"  8", "cFwKode", 3, 8, 24, "@!"}},
+      {"W\x84hrung", E{"  8", "cFwKode", 3, 8, 24, "@!"}},
       {"Sortierung (1-11)", E{"  9", "nSort", 2, 9, 24, "99"}},
       {"Bedingung", E{" 10", "cSelection", 40, 10, 24, "@S40", "ListeOp_check()"}}};
   std::vector<M> s = {{"I", "  1", "/T<Offene Posten/T>", 0, 3, 4, " 19", " 76", 0}};

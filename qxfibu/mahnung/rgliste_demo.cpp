@@ -18,7 +18,7 @@ void QxRgListeDemo() {
                        {"Belegdatum bis (JJJJMMTT)", E{"  6", "cBisDatum", 8, 6, 28, ""}},
                        {"Sortierung (1-3)", E{"  7", "nSortierung", 1, 7, 24, "9"}},
                        {"Belegarten (R G Z)", E{"  8", "cDruckFArt", 10, 8, 24, "@!"}},
-                       {"Waehrung", E{"  9", "cFwKode", 3, 9, 24, "@!"}}});
+                       {"W\x84hrung", E{"  9", "cFwKode", 3, 9, 24, "@!"}}});
   definition::maskenSchliessen();
 }
 

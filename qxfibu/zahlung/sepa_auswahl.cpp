@@ -802,7 +802,7 @@ int vorschlag() {
   lang::declarePrivate("cEMKTOVon", Value(std::string()));
   lang::declarePrivate("cEMKTOBis", Value(std::string()));
   lang::declarePrivate("tfEMMaxBetrag", Value(false));
-  lang::declarePrivate("nEMMaxBetrag", Value(0));
+  lang::declarePrivate("nEMMaxBetrag", geldWert(0));
   if (varWahr("tfErstellt")) return meldung("SEPA-Datei bereits erstellt!"), 0;
   formular(art == "GD" || art == "LD" ? "QxFib_SEPA_VorschlagLD.MSK" : "QxFib_SEPA_Vorschlag.MSK");
   listeNeuLaden();

@@ -25,7 +25,7 @@ const char* kSatz =
 
 TEST_F(StDef, ANewKeyIsPackedIntoItsPositions) {
   auto r = eval({kZaehlen,
-                 tippen({"X1", "M", "7.5", "Test 7,5", "N", "8731", "1771", "86", "", "19", "91", "", "123", "4711"}),
+                 tippen({"X1", "M", "7,5", "Test 7,5", "N", "8731", "1771", "86", "", "19", "91", "", "123", "4711"}),
                  "INFO->(DBGOBOTTOM()), StDef_Wahl(28)", kZaehlen, kSatz});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[2], "1") << output_;
