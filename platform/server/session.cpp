@@ -68,6 +68,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void appended() override { t_->appended(); }
   // (only a table held alone: nobody else changes it meanwhile)
   void willRewrite() override { t_->willRewrite(); }
+  void keepWalk() override { t_->keepWalk(); }
   void willWalk() override {
     if (!shared_ && side_) t_->willWalk(*side_);
   }
