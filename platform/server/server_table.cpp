@@ -579,6 +579,9 @@ ServerTable::~ServerTable() {
     // stays to the unit's end, for the next open of the table in it)
     if (useLock_ && (!useExclusive_ || tableLock_) && Unit::active() && c_.unitLevelOf() > 0) {
       c_.keepUseLock(lockKey_, useExclusive_);
+    } else if (useLock_ && useExclusive_ == tableLock_ && PgConnection::closing()) {
+      // (in a run of closes: given up with the others at its end)
+      c_.releaseUseAtClosesEnd(lockKey_, useExclusive_);
     } else if (useLock_ && useExclusive_ && tableLock_) {
       releaseUse(c_, lockKey_, true);
     } else {
