@@ -82,6 +82,15 @@ class SeekHints {
   // ServerTable::willWalk); a change of the table in between has the walk
   // read as without the hint.
   virtual void willWalk() {}
+  // The caller, in a read snapshot or holding the table lock in its unit,
+  // is about to walk the table and will go to many of the walk's records
+  // again by number later in it (a pass that reads a table's records
+  // first and takes them one by one as it comes to them): the engine
+  // keeps the rows the walk reads, so that going to them again, or
+  // naming them with willRead, reads nothing (see ServerTable::keepWalk).
+  // A record the caller locks or writes meanwhile is read again as
+  // without the hint.
+  virtual void keepWalk() {}
   // The caller is about to fill this table, made in its unit, and every
   // row of it will be written again in place later (a run's table it
   // rewrites in its next step): the server leaves room on each page for

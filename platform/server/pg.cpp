@@ -72,6 +72,10 @@ struct UnitState {
   // (Unit::commitUnanswered): a refusal from then on spoils the outermost
   // unit, whatever level the thread is in when its answer comes.
   int answerFloor = 0;
+  // The thread's run of closes (PgConnection::beginCloses): how deep, and
+  // the connections with use locks to give up at its end.
+  int closes = 0;
+  std::vector<PgConnection*> closing;
 };
 thread_local UnitState tUnit;
 
@@ -292,7 +296,11 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
 
 PgConnection::~PgConnection() {
   // (a connection that ends inside a unit takes its transaction with it)
-  if (tUnitAlive) std::erase(tUnit.joined, this);
+  // (and the locks of a run of closes go with the session)
+  if (tUnitAlive) {
+    std::erase(tUnit.joined, this);
+    std::erase(tUnit.closing, this);
+  }
   if (c_) PQfinish(c_);
   noteTrips(this, false);
 }
@@ -342,15 +350,14 @@ void PgConnection::leftUnit(int level, bool kept) {
         if (*at > level) *at = kept ? level : 0;
   }
   if (level == 0) {
-    if (!atUnitEnd_.empty()) {
-      for (LockRelease& l : atUnitEnd_)
-        if (!l.records.empty() || l.shared) unreleased_.push_back(std::move(l));
-      atUnitEnd_.clear();
-      releaseUnreleased();
-    }
+    for (LockRelease& l : atUnitEnd_)
+      if (!l.records.empty() || l.shared) unreleased_.push_back(std::move(l));
+    atUnitEnd_.clear();
     // (a transaction that took back a nested unit's statements may lack a
     // record an area wrote in it: it does not count as committed whole)
     if (kept && takenBack_ != transaction_) committed_ = transaction_;
+    // (the locks given up through the unit and the use locks kept in it,
+    // in one statement)
     releaseKeptUses();
     savepointsKept_ = 0;
     ++transaction_;
@@ -1517,26 +1524,75 @@ bool PgConnection::takeUseLock(const std::string& key, bool exclusive) {
 // table lock; a session holding a lock more than once keeps the others)
 void PgConnection::releaseKeptUses() {
   abandonCopy();  // (a unit's end: its COPY was ended or is given up)
-  if (usesKept_.empty()) return;
+  const std::vector<LockRelease> list = std::move(unreleased_);
+  unreleased_.clear();
   const auto kept = std::move(usesKept_);
   usesKept_.clear();
+  giveUp(list, kept);
+}
+
+// (each lock once: a session holding one more than once keeps the others;
+// a use lock 0 a shared one, 1 an exclusive one with its table lock)
+void PgConnection::giveUp(const std::vector<LockRelease>& list, const std::vector<std::pair<std::string, bool>>& uses) {
+  if (list.empty() && uses.empty()) return;
   if (PQstatus(c_) != CONNECTION_OK) return;  // (the session's locks went with it)
-  std::string keys = "{", modes = "{";
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    keys += (i ? "," : "") + kept[i].first;
+  std::string keys = "{", records = "{", shared = "{", useKeys = "{", modes = "{";
+  bool any = false, anyShared = false;
+  for (const LockRelease& l : list) {
+    for (std::uint32_t r : l.records) {
+      keys += (any ? "," : "") + l.key;
+      records += (any ? "," : "") + std::to_string(r);
+      any = true;
+    }
+    if (l.shared) {
+      shared += (anyShared ? "," : "") + l.key;
+      anyShared = true;
+    }
+  }
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    useKeys += (i ? "," : "") + uses[i].first;
     modes += i ? "," : "";
-    modes += kept[i].second ? '1' : '0';
+    modes += uses[i].second ? '1' : '0';
   }
   keys += "}";
+  records += "}";
+  shared += "}";
+  useKeys += "}";
   modes += "}";
   const char* sql =
-      "SELECT sum(CASE WHEN x.m = 0 THEN pg_advisory_unlock_shared(x.k, -1)::integer "
+      "SELECT (SELECT count(pg_advisory_unlock(x.k, x.r)) FROM unnest($1::integer[], $2::integer[]) AS x(k, r)), "
+      "(SELECT count(pg_advisory_unlock_shared(s, 0)) FROM unnest($3::integer[]) AS s), "
+      "(SELECT sum(CASE WHEN x.m = 0 THEN pg_advisory_unlock_shared(x.k, -1)::integer "
       "ELSE pg_advisory_unlock(x.k, 0)::integer + pg_advisory_unlock(x.k, -1)::integer END) "
-      "FROM unnest($1::integer[], $2::integer[]) AS x(k, m)";
-  const char* values[] = {keys.c_str(), modes.c_str()};
+      "FROM unnest($4::integer[], $5::integer[]) AS x(k, m))";
+  const char* values[] = {keys.c_str(), records.c_str(), shared.c_str(), useKeys.c_str(), modes.c_str()};
   ++roundTrips_;
   ++statements_;
-  PQclear(PQexecParams(c_, sql, 2, nullptr, values, nullptr, nullptr, 0));
+  PQclear(PQexecParams(c_, sql, 5, nullptr, values, nullptr, nullptr, 0));
+}
+
+void PgConnection::beginCloses() { ++tUnit.closes; }
+
+void PgConnection::endCloses() {
+  if (tUnit.closes > 0 && --tUnit.closes > 0) return;
+  const std::vector<PgConnection*> pending = std::move(tUnit.closing);
+  tUnit.closing.clear();
+  for (PgConnection* p : pending) {
+    const auto uses = std::move(p->usesClosed_);
+    p->usesClosed_.clear();
+    try {
+      p->settle();
+    } catch (...) {
+    }
+    p->giveUp({}, uses);
+  }
+}
+
+bool PgConnection::closing() { return tUnit.closes > 0; }
+
+void PgConnection::releaseUseAtClosesEnd(const std::string& key, bool exclusive) {
+  if (std::find(tUnit.closing.begin(), tUnit.closing.end(), this) == tUnit.closing.end()) tUnit.closing.push_back(this);
+  usesClosed_.emplace_back(key, exclusive);
 }
 
 const PgConnection::CatalogueNote* PgConnection::catalogueNote(const std::string& catalogue) const {
@@ -1577,17 +1633,7 @@ void PgConnection::releaseUnreleased() {
   abandonCopy();  // (after a rollback)
   const std::vector<LockRelease> list = std::move(unreleased_);
   unreleased_.clear();
-  if (PQstatus(c_) != CONNECTION_OK) return;  // (the session's locks went with it)
-  for (const LockRelease& l : list) {
-    std::string records = "{";
-    for (std::size_t i = 0; i < l.records.size(); ++i) records += (i ? "," : "") + std::to_string(l.records[i]);
-    records += "}";
-    const std::string sql =
-        std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
-        (l.shared ? ", pg_advisory_unlock_shared($1::integer, 0)" : "");
-    const char* values[] = {l.key.c_str(), records.c_str()};
-    PQclear(PQexecParams(c_, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0));
-  }
+  giveUp(list, {});
 }
 
 // ---- reads on a side connection

@@ -367,6 +367,19 @@ class PgConnection {
   // is in the unit (unitLevelOf() > 0).
   void keepUseLock(const std::string& key, bool exclusive);
   bool takeUseLock(const std::string& key, bool exclusive);
+  // A run of closes on the calling thread (the table layer's closeAll,
+  // through the hooks session.h installs): the use locks of the tables it
+  // closes outside a unit (key, exclusive: an exclusive open's with its
+  // table lock) are given up together at the run's end, one statement a
+  // connection, instead of one statement a table.  The run does nothing
+  // but close its tables (their writes sent first, each at its close), and
+  // its end comes before the run returns, so no lock is held past the
+  // point where the program has its tables closed.  Runs nest; the
+  // outermost's end gives up the locks.
+  static void beginCloses();
+  static void endCloses();
+  static bool closing();
+  void releaseUseAtClosesEnd(const std::string& key, bool exclusive);
   // What the connection knows, for as long as it lives, of the catalogues
   // it has met (by their names as statements name them): that the
   // catalogue is there, the schema its tables' lock keys are made of and
@@ -595,7 +608,11 @@ class PgConnection {
   void abandonCopy() noexcept;
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   std::vector<std::pair<std::string, bool>> usesKept_;  // (key, exclusive) of tables closed in the unit
+  std::vector<std::pair<std::string, bool>> usesClosed_;  // the same of a run of closes (beginCloses)
   void releaseKeptUses();
+  // Gives up, in one statement (a round trip), the record locks and shared
+  // table locks of the list and the use locks (key, exclusive) of uses.
+  void giveUp(const std::vector<LockRelease>& list, const std::vector<std::pair<std::string, bool>>& uses);
   std::unordered_map<std::string, CatalogueNote> catalogues_;
   std::unordered_map<std::string, bool> presence_;  // catalogue + '\n' + table (see presence)
   void forgetPresenceFor(const std::string& sql);

@@ -579,6 +579,9 @@ ServerTable::~ServerTable() {
     // stays to the unit's end, for the next open of the table in it)
     if (useLock_ && (!useExclusive_ || tableLock_) && Unit::active() && c_.unitLevelOf() > 0) {
       c_.keepUseLock(lockKey_, useExclusive_);
+    } else if (useLock_ && useExclusive_ == tableLock_ && PgConnection::closing()) {
+      // (in a run of closes: given up with the others at its end)
+      c_.releaseUseAtClosesEnd(lockKey_, useExclusive_);
     } else if (useLock_ && useExclusive_ && tableLock_) {
       releaseUse(c_, lockKey_, true);
     } else {
@@ -948,7 +951,10 @@ ServerTable::ReadCache* ServerTable::readCache() {
         ++it;
       }
     }
-    for (std::uint64_t o = 0; o <= orders_.size(); ++o) cache_.records.erase((o << 32) | m.recno);
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) {
+      cache_.records.erase((o << 32) | m.recno);
+      cache_.walked.erase((o << 32) | m.recno);
+    }
   }
   for (; cache_.touched < n->touched.size(); ++cache_.touched) {
     const std::uint32_t r = n->touched[cache_.touched];
@@ -970,7 +976,10 @@ ServerTable::ReadCache* ServerTable::readCache() {
         ++it;
       }
     }
-    for (std::uint64_t o = 0; o <= orders_.size(); ++o) cache_.records.erase((o << 32) | r);
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) {
+      cache_.records.erase((o << 32) | r);
+      cache_.walked.erase((o << 32) | r);
+    }
   }
   return &cache_;
 }
@@ -1273,7 +1282,9 @@ void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
   const ReadCache* kept = readCache();
   std::unordered_set<std::uint32_t> seen;
   for (std::uint32_t n : records)
-    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n)) &&
+    if (n >= 1 && n <= 0x7fffffffu &&
+        !(kept && (kept->records.count((std::uint64_t(ctl_) << 32) | n) ||
+                   kept->walked.count((std::uint64_t(ctl_) << 32) | n))) &&
         seen.insert(n).second)
       todo.push_back(n);
   const std::size_t most = Snapshot::active() ? kSnapshotRows : kCachedRows;
@@ -1350,6 +1361,11 @@ bool ServerTable::takeKeptRecord(std::uint32_t n) {
   for (bool named = false;; named = true) {
     if (ReadCache* rc = readCache()) {
       if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
+        Row copy = it->second;
+        take(std::move(copy));
+        return true;
+      }
+      if (auto it = rc->walked.find((std::uint64_t(ctl_) << 32) | n); it != rc->walked.end()) {
         Row copy = it->second;
         take(std::move(copy));
         return true;
@@ -1708,14 +1724,16 @@ bool ServerTable::toFirst() {
         o && o->transaction == c_.transactionNumber() && o->moved == n->moved && o->touched == n->touched.size() &&
         o->order == ctl_ && o->deleted == deleted) {
       std::vector<Row> rows = o->rows;
+      keepWalked(rows);
       return takeWindow(std::move(rows), true);
     }
   }
   if (const std::optional<bool> had = takeWalk(deleted)) return *had;
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
   const Span span = ctl_ ? keySpan(ctl_, kWindow, true) : numberSpan();
-  const bool had = takeWindow(
-      fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}, &span), true);
+  std::vector<Row> first = fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}, &span);
+  keepWalked(first);
+  const bool had = takeWindow(std::move(first), true);
   // (the note there once the read has brought the connection into the unit)
   if (!withBlocks_ && (n = c_.note(qname_))) {
     OpenRead o{c_.transactionNumber(), n->moved, n->touched.size(), ctl_, deleted, {}};
@@ -1752,6 +1770,28 @@ void ServerTable::willWalk(SideReader& side) {
   walk_->rows = side.read(readStatement(where, {}), what("READ AHEAD"));
 }
 
+void ServerTable::keepWalk() {
+  if (!Unit::active() || withBlocks_ || (!Snapshot::active() && !tableLock_)) return;
+  keepWalk_ = c_.transactionNumber();
+}
+
+// The rows are kept as the records of the current order, as the unit's
+// reads by number are, while the hint holds: in the transaction it was
+// given in, and (outside a snapshot) under the area's table lock.
+void ServerTable::keepWalked(const std::vector<Row>& rows) {
+  if (!keepWalk_ || rows.empty()) return;
+  if (keepWalk_ != c_.transactionNumber() || (!Snapshot::active() && !tableLock_)) {
+    keepWalk_ = 0;
+    return;
+  }
+  ReadCache* rc = readCache();
+  if (!rc) return;
+  for (const Row& row : rows) {
+    if (rc->walked.size() >= kWalkKept) return;
+    rc->walked.emplace((std::uint64_t(ctl_) << 32) | row.recno, row);
+  }
+}
+
 // (a walk read ahead that no longer holds is dropped: its rows are read
 // as without it; so is one whose read failed)
 std::optional<bool> ServerTable::takeWalk(bool deleted) {
@@ -1767,6 +1807,7 @@ std::optional<bool> ServerTable::takeWalk(bool deleted) {
     return std::nullopt;
   }
   ++reads_;
+  keepWalked(rows);
   const bool had = takeWindow(std::move(rows), true);
   // (the walk goes on after them in the largest windows)
   refills_ = 10;
@@ -1836,6 +1877,7 @@ bool ServerTable::step(bool forward) {
   }
   std::vector<Row> rows;
   if (!takeNextWindow(where, params, rows)) rows = fetch(where, params, &span);
+  keepWalked(rows);
   const bool whole = rows.size() == static_cast<std::size_t>(window);
   const bool had = takeWindow(std::move(rows), forward);
   if (had && whole && refills_ >= 2 && !withBlocks_ && Unit::active()) {
@@ -3284,6 +3326,9 @@ void ServerTable::unlock() {
     if (c_.queued(qname_)) c_.flushRows(qname_);
     release("0", false);
     tableLock_ = false;
+    // (others may write the table from now on: the walks kept go)
+    keepWalk_ = 0;
+    cache_.walked.clear();
     appended_ = false;
   }
 }

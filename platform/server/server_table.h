@@ -211,6 +211,19 @@ class ServerTable : public RecordCursor {
   // with memo fields, or for a table already read ahead.
   void willWalk(SideReader& side);
   static constexpr int kWalkAhead = 32768;
+  // A hint inside the thread's read snapshot, or inside its unit while
+  // this area holds the table lock: the walk about to begin goes through
+  // records the caller will go to again by number (a pass that reads a
+  // table's records first and works through them later).  The rows the
+  // area's walks read from now on are kept by record number, up to
+  // kWalkKept, with the unit's or snapshot's other reads: going to one of
+  // them again, or naming it with willRead, reads nothing.  Nobody else
+  // writes the table meanwhile (the snapshot sees no other writes, the
+  // table lock lets none be made); what this connection locks or writes
+  // drops the record, as it drops the other kept reads, and giving up the
+  // table lock drops them all.  Elsewhere nothing is done.
+  void keepWalk();
+  static constexpr std::size_t kWalkKept = 65536;
   // The table, made in the unit and still empty, will have every row
   // written again in place (the closing run's carried totals, rewritten by
   // the next period's step): its pages are filled only to kRewriteFill
@@ -429,8 +442,15 @@ class ServerTable : public RecordCursor {
     // one goes when any record of the table moves in an order.
     std::unordered_map<std::string, Span> spans;
     std::size_t keyMoves = 0;  // the note's key moves it has applied
+    // The rows of the walks kept for going to them again (keepWalk), by
+    // (order << 32 | record number).
+    std::unordered_map<std::uint64_t, Row> walked;
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
+  // The transaction whose walks keepWalk keeps (0: none), and the rows of
+  // a walk's window kept so.
+  std::uint64_t keepWalk_ = 0;
+  void keepWalked(const std::vector<Row>& rows);
   // The records willRead was told of beyond what is kept at most, in the
   // order named, and those of the block of them read last.
   struct NamedAhead {

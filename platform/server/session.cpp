@@ -5,6 +5,7 @@
 #include "platform/server/hints.h"
 #include "platform/server/server_table.h"
 #include "platform/table/error.h"
+#include "platform/table/workarea.h"
 
 namespace qx::server {
 
@@ -69,6 +70,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void appended() override { t_->appended(); }
   // (only a table held alone: nobody else changes it meanwhile)
   void willRewrite() override { t_->willRewrite(); }
+  void keepWalk() override { t_->keepWalk(); }
   void willWalk() override {
     if (!shared_ && side_) t_->willWalk(*side_);
   }
@@ -292,8 +294,10 @@ std::optional<ServerTable::Stamp> ServerSession::changeStamp(std::string_view pa
 void installOpener(std::shared_ptr<ServerSession> session) {
   if (!session) {
     table::setServerOpener({});
+    table::setCloseRunHooks(nullptr, nullptr);
     return;
   }
+  table::setCloseRunHooks(&PgConnection::beginCloses, &PgConnection::endCloses);
   table::setServerOpener([session](std::string_view, std::string_view path, bool shared, bool readOnly) {
     return session->open(path, shared, readOnly);
   });

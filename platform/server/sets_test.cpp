@@ -913,6 +913,71 @@ TEST_F(SetsTest, RecordsNamedBeyondWhatIsKeptAreReadInBlocks) {
   }
 }
 
+// A walk the caller will come back to (keepWalk) keeps its rows, beyond
+// what a unit keeps of other reads: going to its records again, or naming
+// them ahead, reads nothing.  This holds in a read snapshot and, in a
+// unit, under the area's table lock alone; what this connection writes on
+// the way (the area itself, another area of the table) is read as
+// written, and once the table lock is given up another clerk's write is
+// seen.
+TEST_F(SetsTest, AWalkKeptForLaterServesItsRecordsByNumberAsTheServerHasThem) {
+  constexpr int kRows = 6000;  // (more than a unit keeps of other reads)
+  fill(kRows);
+  struct Fall {
+    const char* name;
+    bool snapshot, tableLock, kept;
+  };
+  for (const Fall& f : {Fall{"unit under the table lock", false, true, true}, Fall{"snapshot", true, false, true},
+                        Fall{"unit without the table lock", false, false, false}}) {
+    SCOPED_TRACE(f.name);
+    PgConnection c(settings_);
+    std::unique_ptr<ServerTable> t = open(c), other = open(c);
+    if (f.tableLock) {
+      ASSERT_TRUE(t->flock());
+    }
+    std::optional<Snapshot> s;
+    std::optional<Unit> u;
+    if (f.snapshot) s.emplace();
+    else u.emplace();
+    t->keepWalk();
+    EXPECT_EQ(walk(*t), kRows);
+    std::vector<std::uint32_t> alle;
+    for (std::uint32_t n = kRows; n >= 1; --n) alle.push_back(n);
+    const std::uint64_t vorher = c.statements();
+    t->willRead(alle);
+    for (std::uint32_t n : alle) {
+      t->goTo(n);
+      ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0) << n;
+    }
+    if (f.kept) {
+      EXPECT_EQ(c.statements(), vorher) << "a record the walk read was read again";
+    } else {
+      EXPECT_GT(c.statements(), vorher) << "rows kept without the table lock";
+    }
+    if (f.snapshot) continue;
+    // (written on the way: by the area, by another area of the table)
+    t->goTo(7);
+    t->put(2, Value(777.0));
+    t->flush();
+    ASSERT_TRUE(other->rlock(5));
+    other->goTo(5);
+    other->put(2, Value(555.0));
+    other->unlock();
+    for (const auto& [n, betrag] : std::vector<std::pair<std::uint32_t, double>>{{7, 777}, {5, 555}, {6, 6}}) {
+      t->goTo(n);
+      EXPECT_DOUBLE_EQ(t->get(2).asDouble(), betrag) << "record " << n;
+    }
+    if (f.tableLock) {
+      t->unlock();  // (the table lock given up inside the unit)
+      anderer(9, 999);
+      t->goTo(9);
+      EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 999) << "a kept row outlived the table lock";
+    }
+    u.reset();  // (taken back)
+    if (f.tableLock) anderer(9, 9);
+  }
+}
+
 // An order made on a table of 25,000 records computes their keys in blocks
 // of 10,000 (a read and an UPDATE each), not of a few thousand, and walks
 // in its order with every record.

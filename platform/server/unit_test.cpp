@@ -72,6 +72,21 @@ class UnitTest : public testing::ServerTest {
   }
   // The rows of a table and its catalogue count, as another clerk reads
   // them now ("rows/count").
+  // Can another clerk open the table alone now (given up at once)?
+  bool alleinBeiAnderem(const std::string& pfad) {
+    bool allein = false;
+    elsewhere([&] {
+      ServerSession andere(settings_);
+      allein = andere.open(pfad, false, false) != nullptr;
+    });
+    return allein;
+  }
+  // The advisory locks the connection's session holds.
+  static std::string sperrenDerSitzung(PgConnection& c) {
+    PgResult r = c.exec("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()",
+                        "test");
+    return std::string(r.get(0, 0));
+  }
   std::string stand(const std::string& path) {
     std::string s;
     elsewhere([&] {
@@ -1534,23 +1549,46 @@ TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTh
 // another clerk's exclusive open is refused, as while the table is open,
 // and after the unit's end it is had at once; the use lock of a closed
 // table is not held by anyone any more.
+// A run of closes (the table layer's closeAll) gives up the use locks of
+// the tables it closes together, in one statement at its end, rather
+// than one a table: until then another clerk's exclusive open is refused
+// as while the tables are open, from then on had; an exclusive open's
+// table lock goes with it.  The work areas' closeAll makes such a run.
+TEST_F(UnitTest, ARunOfClosesGivesUpTheUseLocksOfItsTablesTogetherAtItsEnd) {
+  const std::vector<std::string> pfade = {firma_ + "POSTEN.DBF", firma_ + "ZWEI.DBF", firma_ + "DREI.DBF"};
+  for (std::size_t i = 1; i < pfade.size(); ++i) session_->create(pfade[i], {{"NAME", 'C', 10, 0}}, {});
+  std::shared_ptr<PgConnection> c = session_->threadConnection(pfade[0]);
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "exclusive");
+    std::vector<std::unique_ptr<table::ServerData>> offen;
+    for (const std::string& p : pfade) {
+      offen.push_back(session_->open(p, shared, false));
+      ASSERT_NE(offen.back(), nullptr);
+    }
+    const std::uint64_t vorher = c->roundTrips();
+    PgConnection::beginCloses();
+    offen.clear();
+    EXPECT_EQ(c->roundTrips(), vorher) << "a close gave up its lock in a trip of its own";
+    EXPECT_FALSE(alleinBeiAnderem(pfade[0])) << "given up before the run's end";
+    PgConnection::endCloses();
+    EXPECT_EQ(c->roundTrips(), vorher + 1) << "not one statement for the run";
+    EXPECT_EQ(sperrenDerSitzung(*c), "0") << "a lock outlived the run";
+    for (const std::string& p : pfade) EXPECT_TRUE(alleinBeiAnderem(p)) << p;
+  }
+  // (through the work areas)
+  installOpener(session_);
+  for (const std::string& p : pfade) ASSERT_NE(table::useArea(true, "ADSDBE", p, {}, true), nullptr) << p;
+  const std::uint64_t vorher = c->roundTrips();
+  table::closeAll();
+  EXPECT_EQ(c->roundTrips(), vorher + 1) << "closeAll gave up each table's lock in a trip of its own";
+  installOpener(nullptr);
+  EXPECT_EQ(sperrenDerSitzung(*c), "0");
+  for (const std::string& p : pfade) EXPECT_TRUE(alleinBeiAnderem(p)) << p;
+}
+
 TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
   constexpr int kMal = 10;
   const std::string pfad = firma_ + "POSTEN.DBF";
-  // (another clerk: can it open the table alone now?)
-  auto alleinBeiAnderem = [&] {
-    bool allein = false;
-    elsewhere([&] {
-      ServerSession andere(settings_);
-      allein = andere.open(pfad, false, false) != nullptr;
-    });
-    return allein;
-  };
-  auto sperrenDerSitzung = [&](PgConnection& c) {
-    PgResult r = c.exec("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()",
-                        "test");
-    return std::string(r.get(0, 0));
-  };
   struct Fall {
     bool shared;
     bool unit;
@@ -1576,7 +1614,7 @@ TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
       d->goTop();
       d.reset();
       if (f.unit && !f.shared && i == 0) {
-        EXPECT_FALSE(alleinBeiAnderem()) << "closed in the unit, still held";
+        EXPECT_FALSE(alleinBeiAnderem(pfad)) << "closed in the unit, still held";
       }
     }
     if (u) {
@@ -1586,7 +1624,7 @@ TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
     }
     EXPECT_LE(c->statements() - vorher, f.hoechstens);
     EXPECT_EQ(sperrenDerSitzung(*c), "0") << "every use lock given up";
-    EXPECT_TRUE(alleinBeiAnderem());
+    EXPECT_TRUE(alleinBeiAnderem(pfad));
   }
   // A table held alone elsewhere is refused, in a unit too, and one made
   // anew by another program opens with its new fields.

@@ -508,7 +508,28 @@ void closeArea() {
   s.close(s.current);
 }
 
+namespace {
+std::atomic<void (*)()> closeRunBegin{nullptr}, closeRunEnd{nullptr};
+}  // namespace
+
+void setCloseRunHooks(void (*begin)(), void (*end)()) {
+  closeRunBegin = begin;
+  closeRunEnd = end;
+}
+
 void closeAll() {
+  struct Run {
+    void (*end)() = closeRunEnd.load();
+    Run() {
+      if (void (*b)() = closeRunBegin.load(); b && end) b();
+      else end = nullptr;
+    }
+    ~Run() {
+      if (end) end();
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+  } run;
   AreaSet& s = areas();
   for (int n = static_cast<int>(s.areas.size()); n >= 1; --n) {
     if (static_cast<std::size_t>(n) <= s.areas.size() && s.areas[static_cast<std::size_t>(n - 1)]) s.close(n);

@@ -509,6 +509,11 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
                   std::optional<bool> shared = {}, bool readOnly = false, bool* notOpened = nullptr);
 void closeArea();  // the current area
 void closeAll();
+// Hooks a table engine sets around closeAll's run of closes, called on the
+// closing thread (the end one also when a close fails): the server engine
+// gives up the closed tables' locks together at the run's end, rather
+// than one statement a table.
+void setCloseRunHooks(void (*begin)(), void (*end)());
 WorkArea* currentArea();     // nullptr when the current area is not in use
 int currentAreaNumber();
 WorkArea* areaAt(int number);  // nullptr when not in use

@@ -169,8 +169,9 @@ namespace {
 // table committed once at the end).  The assets are taken in the walk's
 // order, read first, and the year table's schedules in one walk after
 // them (Bestand), so that no asset seeks its records.  On the database
-// server the assets are read and locked together a block at a time (each
-// block's locks given up at its end), and the year records of the next
+// server the assets are locked together a block at a time, read again by
+// the locks' batch (each block's locks given up at its end), the year
+// table's walk kept for the rebuilds (keepWalk), and the year records of the next
 // ones named ahead (after a change that moved the table's rows, from the
 // next asset on, the block growing again while none does).
 void reorgLauf(table::WorkArea& afa, bool steuer) {
@@ -198,7 +199,7 @@ void reorgLauf(table::WorkArea& afa, bool steuer) {
       gesperrtBis = std::min(anlagen.size(), i + kBlock);
       std::vector<std::uint32_t> saetze;
       for (std::size_t k = i; k < gesperrtBis; ++k) saetze.push_back(anlagen[k].satz);
-      afaHinweise->willRead(saetze);
+      // (the batch reads them again after their locks: no read of them before)
       afaHinweise->willLockRecords(saetze);
     }
     const bool bewegt = bestand.bewegt();

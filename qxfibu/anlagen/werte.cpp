@@ -647,6 +647,9 @@ Bestand::Bestand(table::WorkArea& jj) : jj_(jj), vorher_(tBestand) {
   const std::uint32_t rec = jj.recno();
   const int ord = jj.order();
   jj.setOrder(1);
+  // (on the server the walk's rows are kept for the rebuilds' goTo and
+  // vorlesen: each record read once)
+  if (server::SeekHints* h = server::seekHints(jj.server())) h->keepWalk();
   for (jj.goTop(); !jj.eof(); jj.skip(1)) {
     const std::string snr = feld(jj, "SNR");
     if (leer(snr)) {
