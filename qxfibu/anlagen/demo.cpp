@@ -177,7 +177,7 @@ void bewegungsMasken() {
                  {{"Jahr", "LEFT(TZUGANG->DATUM, 6)", 6},
                   {"Monate", "STR(TZUGANG->AFA_MONAT, 4, 1)", 6},
                   {"AfA", "TRANSFORM(TZUGANG->BETRAG, '@E 999,999,999.99')", 14},
-                  {"Prozent", "STR(TZUGANG->PROZ, 6, 2)", 7},
+                  {"Prozent", "TRANSFORM(TZUGANG->PROZ, '@E 999.99')", 7},
                   {"Buchwert", "TRANSFORM(TZUGANG->BUCH_WERT, '@E 999,999,999.99')", 14}},
                  {{{"\x8endern", "=-1", -1}, "tzu_eand()"}});
   definition::eingabe("FI AFA TZU", "Bewegung",
@@ -217,7 +217,7 @@ void bewegungsMasken() {
                        {"Prozent", E{"  4", "AFAJJ->PROZ", 6, 4, 24, "999.99", "", 2}},
                        {"Methode", E{"  5", "AFAJJ->LINEAR", 1, 5, 24, "!"}}});
   bewegungsListe("FI AFA KST", "Kostenstellen der Anlage", "SNR = AFA->SNR",
-                 {{"Kostenstelle", "AFAKST->KST", 12}, {"Prozent", "STR(AFAKST->PROZ, 7, 2)", 8},
+                 {{"Kostenstelle", "AFAKST->KST", 12}, {"Prozent", "TRANSFORM(AFAKST->PROZ, '@E 9999.99')", 8},
                   {"Summe", "STR(AFA_KstFunc(0), 7, 2)", 8}},
                  {{{"Neu", "=28", 28}, "AFA_KstFunc(28)"},
                   {{"\x8endern", "=-1", -1}, "AFA_KstFunc(-1)"},

@@ -99,9 +99,9 @@ void QxBuchenZahlDemo() {
   vorUndAnzeige("FI BUCH DZ", "  7", "VR_Belnr()", "");
   const std::vector<Spalte> posten = {{"Rechnung", "RECH->NUMMER", 15},
                                       {"Debitor", "RECH->KONTONR", 7},
-                                      {"Offen", "STR(RECH->BETRAG - RECH->BIS_ZAHL - RECH->BIS_SKONTO - RECH->BIS_GUT - "
-                                                "RECH->BIS_SONS, 12, 2)", 12},
-                                      {"Skonto", "STR(RECH->SK_BETRAG - RECH->BIS_SKONTO, 10, 2)", 10}};
+                                      {"Offen", "TRANSFORM(RECH->BETRAG - RECH->BIS_ZAHL - RECH->BIS_SKONTO - RECH->BIS_GUT - "
+                                                "RECH->BIS_SONS, '@E 999999999.99')", 12},
+                                      {"Skonto", "TRANSFORM(RECH->SK_BETRAG - RECH->BIS_SKONTO, '@E 9999999.99')", 10}};
   liste("FI DZ OP", "Offene Rechnungen", "", posten, "", {}, "ART = \"D\"");
   // the debtors' open items beside the mask, drawn into the main window below it
   {

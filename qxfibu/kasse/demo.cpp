@@ -152,7 +152,7 @@ void QxKasseDemo() {
   // of the run
   definition::liste("FI STD BUCH", "Standardbuchungen", "",
                     {{"M", "STDBU->MERKER", 1}, {"Soll", "STDBU->SOLL", 7}, {"Haben", "STDBU->HABEN", 7},
-                     {"Betrag", "STR(STDBU->BETRAG, 12, 2)", 12}, {"St", "STDBU->ST_SCHL", 3},
+                     {"Betrag", "TRANSFORM(STDBU->BETRAG, '@E 999999999.99')", 12}, {"St", "STDBU->ST_SCHL", 3},
                      {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}, {"Text", "STDBU->BUCH_TEXT", 30}},
                     "StdEin", {{"Markieren", "=-7", -7}, {"Buchen", "=-8", -8}}, ".T.");
   definition::eingabe("FI STD BUCH", "Standardbuchung",
@@ -189,7 +189,7 @@ void QxKasseDemo() {
                        {"Bezeichnung", {"  2", "WIEKOPF->BEZEICH", 40, 2, 22, ""}}});
   definition::liste("FI WIE BUCH", "Buchungen des Kopfes", "",
                     {{"M", "STDBU->MERKER", 1}, {"Soll", "STDBU->SOLL", 7}, {"Haben", "STDBU->HABEN", 7},
-                     {"Betrag", "STR(STDBU->BETRAG, 12, 2)", 12}, {"Text", "STDBU->BUCH_TEXT", 30},
+                     {"Betrag", "TRANSFORM(STDBU->BETRAG, '@E 999999999.99')", 12}, {"Text", "STDBU->BUCH_TEXT", 30},
                      {"Kostentr\x84ger", "STDBU->KTRAEGER", 10}, {"bis", "STDBU->LZ_ENDE", 8},
                      {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}},
                     "Wie_Ein",
@@ -246,7 +246,7 @@ void QxKasseDemo() {
   // the journal record editor: the period's lines, a line's fields, the
   // question before a locked period's line is changed
   definition::liste("FI TOOL BUCH", "Buchungen bearbeiten", "",
-                    {{"Soll", "BUCH->SOLL", 7}, {"Haben", "BUCH->HABEN", 7}, {"Betrag", "STR(BUCH->BETRAG, 12, 2)", 12},
+                    {{"Soll", "BUCH->SOLL", 7}, {"Haben", "BUCH->HABEN", 7}, {"Betrag", "TRANSFORM(BUCH->BETRAG, '@E 999999999.99')", 12},
                      {"St", "BUCH->ST_SCHL", 3}, {"Beleg", "BUCH->BEL_NR", 15}, {"Datum", "BUCH->BEL_DAT", 8},
                      {"Text", "BUCH->BUCH_TEXT", 30}, {"SB", "BUCH->SACHBE", 5}},
                     "Tool_BUCH",

@@ -51,8 +51,8 @@ void QxPeriodenDemo() {
   // The carried balances of a period and the entry of a manual row.
   definition::liste("FI VERW PER SAL", "Saldenvortr\x84ge", "",
                     {{"Konto", "SALDO->KONTONR", 7}, {"Art", "SALDO->ART", 3},
-                     {"Soll", "STR(SALDO->SOLL, 14, 2)", 14}, {"Haben", "STR(SALDO->HABEN, 14, 2)", 14},
-                     {"Saldo", "STR(SALDO->E_SALDO, 14, 2)", 14}},
+                     {"Soll", "TRANSFORM(SALDO->SOLL, '@E 99999999999.99')", 14}, {"Haben", "TRANSFORM(SALDO->HABEN, '@E 99999999999.99')", 14},
+                     {"Saldo", "TRANSFORM(SALDO->E_SALDO, '@E 99999999999.99')", 14}},
                     "VerwPer_SaldoEin", {}, "PERIODE = cPeriode");
   definition::eingabe("FI VERW PER SAL", "Saldovortrag",
                       {{"Konto", {"  1", "SALDO->KONTONR", 7, 1, 22, "@!"}},
@@ -71,7 +71,7 @@ void QxPeriodenDemo() {
        {"T", "  3", "\"Soll\"", 0, 1, 38, "", "", 0}, {"P", "  3", "BPRUEF->SOLL", 7, 0, 38, "", "", 0},
        {"T", "  4", "\"Haben\"", 0, 1, 47, "", "", 0}, {"P", "  4", "BPRUEF->HABEN", 7, 0, 47, "", "", 0},
        {"T", "  5", "\"Betrag\"", 0, 1, 56, "", "", 0},
-       {"P", "  5", "STR(BPRUEF->BETRAG, 12, 2)", 12, 0, 56, "", "", 0},
+       {"P", "  5", "TRANSFORM(BPRUEF->BETRAG, '@E 999999999.99')", 12, 0, 56, "", "", 0},
        {"T", "  6", "\"Split\"", 0, 1, 70, "", "", 0}, {"P", "  6", "BPRUEF->SPLITNR", 5, 0, 70, "", "", 0},
        {"M", "  1", "'Reparatur'", 11, 18, 1, "=-1", "VerwPER_RepSplit()", 0},
        {"M", "  2", "'Drucken'", 9, 18, 14, "=-5", "VerwPer_SichtPruef(-5)", 0},

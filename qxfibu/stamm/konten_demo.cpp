@@ -104,7 +104,7 @@ void QxKontenDemo() {
           {{"Inventarnummer", {"  1", "cSucheINR", 15, 1, 22, "@!", "Suche_AFAFeld(1, cSucheINR)"}},
            {"Freitext", {"  2", "cXAfa", 40, 2, 22, "", "Suche_AFAFeld(2, cXAfa)"}}},
           false, "Suchen");
-  liste("FI DEB RAB", "Rabatte", "", {{"Rabattkonto", "RAB->RAB_KTONR", 11}, {"Rabatt %", "STR(RAB->RAB_PROZ, 6, 2)", 8}},
+  liste("FI DEB RAB", "Rabatte", "", {{"Rabattkonto", "RAB->RAB_KTONR", 11}, {"Rabatt %", "TRANSFORM(RAB->RAB_PROZ, '@E 999.99')", 8}},
         "DEF_RAB", {}, "KONTONR = cKontoNr");
   liste("FI VERW DEB ZK", "Zahlungskonditionen", "ZK",
         {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Bezeichnung", "LEFT(INFO->TEXT1, 40)", 40}}, "");

@@ -34,10 +34,10 @@ void QxRueckOpDemo() {
       {"B", "  1", "ART + KONTONR = \"D\" + cKontoNr", 0, 0, 0, "", "", 0}};
   const std::vector<Spalte> spalten = {
       {"Rechnung", "RECH->NUMMER", 15},
-      {"Betrag", "STR(RECH->BETRAG, 12, 2)", 12},
-      {"Bezahlt", "STR(RECH->BIS_ZAHL, 12, 2)", 12},
-      {"Skonto", "STR(RECH->BIS_SKONTO, 10, 2)", 10},
-      {"R\x81" "ckzahlung", "IF(ZWI->(DBSEEK(STR(RECH->(RECNO()), 8))), STR(ZWI->ZAHLUNG, 12, 2), SPACE(12))", 12}};
+      {"Betrag", "TRANSFORM(RECH->BETRAG, '@E 999999999.99')", 12},
+      {"Bezahlt", "TRANSFORM(RECH->BIS_ZAHL, '@E 999999999.99')", 12},
+      {"Skonto", "TRANSFORM(RECH->BIS_SKONTO, '@E 9999999.99')", 10},
+      {"R\x81" "ckzahlung", "IF(ZWI->(DBSEEK(STR(RECH->(RECNO()), 8))), TRANSFORM(ZWI->ZAHLUNG, '@E 999999999.99'), SPACE(12))", 12}};
   int y = 0, n = 1;
   for (const Spalte& c : spalten) {
     const int breite = std::max<int>(static_cast<int>(c.kopf.size()), c.breite);

@@ -93,8 +93,8 @@ void QxStapelZahlungDemo() {
     std::vector<M> l = {{"I", "  1", "/T<Rabatte zum Posten/T> /K2 /F2 Q=27 ", 0, 4, 10, "18", "70", 0},
                         {"B", "  1", "RGRT->FART + RGRT->NUMMER == RECH->FART + RECH->NUMMER", 0, 0, 0, "", "", 0}};
     const std::vector<Spalte> spalten = {{"Konto", "RGRT->RAB_KTONR", 8},
-                                         {"Prozent", "STR(RGRT->RAB_PROZ, 6, 2)", 7},
-                                         {"Betrag", "STR(RGRT->RAB_BETRAG, 12, 2)", 12},
+                                         {"Prozent", "TRANSFORM(RGRT->RAB_PROZ, '@E 999.99')", 7},
+                                         {"Betrag", "TRANSFORM(RGRT->RAB_BETRAG, '@E 999999999.99')", 12},
                                          {"Anteil", "SayRabProz()", 7},
                                          {"KST", "RGRT->KST", 8}};
     definition::listenSpalten(l, spalten);

@@ -166,7 +166,7 @@ void QxSonstZahlDemo() {
          "EMPFDEMO->BANKKONTO := a[8], EMPFDEMO->BANKNAME := a[9], EMPFDEMO->SOLL := a[10], EMPFDEMO->INHABER := a[2], "
          "EMPFDEMO->(DBUNLOCK())}), nil), closedbf('EMPFDEMO')");
   liste("FI SONSZ OP", "Offene Posten", "",
-        {{"Nummer", "RECH->NUMMER", 15}, {"Datum", "RECH->DATUM", 8}, {"Betrag", "STR(RECH->BETRAG, 14, 2)", 14}}, "",
+        {{"Nummer", "RECH->NUMMER", 15}, {"Datum", "RECH->DATUM", 8}, {"Betrag", "TRANSFORM(RECH->BETRAG, '@E 99999999999.99')", 14}}, "",
         {}, "ART = cRechArt .AND. KONTONR = PADR(SONSZ->SOLL, 7) .AND. FART = cRechFart");
   maskenSchliessen();
 }

@@ -463,7 +463,7 @@ void kostenUndBuchungsarten() {
   eingabe("FI DEF UVA", "UVA-Position",
           {{"Position", {"  1", "INFO->KEY1", 2, 1, 22, ""}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 40, 2, 22, ""}}});
   liste("FI DEF RAB", "Rabattgruppen", "",
-        {{"Gruppe", "SUBSTR(RAB->KONTONR, 2, 4)", 6}, {"Konto", "RAB->RAB_KTONR", 7}, {"Rabatt %", "STR(RAB->RAB_PROZ, 6, 2)", 8}},
+        {{"Gruppe", "SUBSTR(RAB->KONTONR, 2, 4)", 6}, {"Konto", "RAB->RAB_KTONR", 7}, {"Rabatt %", "TRANSFORM(RAB->RAB_PROZ, '@E 999.99')", 8}},
         "Def_GRab", {}, "LEFT(KONTONR, 1) = \"G\"");
   eingabe("FI DEF RAB", "Rabattgruppe",
           {{"Gruppe", {"  1", "cGruppe", 4, 1, 22, ""}},
