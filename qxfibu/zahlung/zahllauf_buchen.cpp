@@ -595,12 +595,13 @@ class ServerBlock {
   }
   // Commits the block; false with the server's reason when it could not be
   // committed (and nothing of it stays).
-  bool abschliessen(std::string& grund, table::WorkArea& r) {
+  bool abschliessen(std::string& grund, table::WorkArea& r, table::WorkArea& s) {
     imTeil_.reset();
     journal_.reset();
     const bool gut = unit_->commit(grund);
     unit_.reset();
     r.unlock();
+    if (s.server()) s.unlock();
     return gut;
   }
   // The reads and locks of the block's lines named to the server, so that
@@ -662,11 +663,12 @@ class ServerBlock {
     hs->willLock(ktosum->orderName(1), summen);
   }
   // The open block taken back whole.
-  void verwerfen(table::WorkArea& r) {
+  void verwerfen(table::WorkArea& r, table::WorkArea& s) {
     imTeil_.reset();
     journal_.reset();
     unit_.reset();
     r.unlock();
+    if (s.server()) s.unlock();
   }
 
  private:
@@ -824,8 +826,16 @@ int KZ_Verbuchen() {
     std::vector<Umlauf> umlauf;
     bool umlaufAusFrueher = false;
     std::string letzteLfdnr;
-    Value verLfdnr;
+    // (the posting's variables, which a booking cut off by the server's
+    // refusal may leave as it set them)
+    std::vector<std::pair<std::string, Value>> variablen;
   } anfang;
+  const auto variablen = [] {
+    std::vector<std::pair<std::string, Value>> v;
+    for (const char* n : {"cVerLfdnr", "cStSH", "cBuchArt", "cBelNr", "cSplitNr", "cRechNr", "cKontoNr", "cRechFArt"})
+      v.emplace_back(n, varWert(n));
+    return v;
+  };
   // 6 the progress
   Value fortschritt = QxProgressMini(static_cast<double>(zeilen.size()), "Buche Zahlungen");
   std::string letzteLfdnr = "xx";
@@ -835,7 +845,7 @@ int KZ_Verbuchen() {
     if (!block.offen()) return true;
     l.imBlock = false;
     std::string grund;
-    if (!block.abschliessen(grund, r)) return false;
+    if (!block.abschliessen(grund, r, s)) return false;
     if (l.markenNachCommit)
       for (const auto& [z, j] : nachCommit) {
         s.goTo(z);
@@ -849,7 +859,7 @@ int KZ_Verbuchen() {
   // one at index bis (that one included) to go one by one; the index to
   // go on with.
   auto blockZuruecknehmen = [&](std::size_t bis) {
-    block.verwerfen(r);
+    block.verwerfen(r, s);
     l.imBlock = false;
     nachCommit.clear();
     imBlock = 0;
@@ -857,7 +867,7 @@ int KZ_Verbuchen() {
     l.umlauf = anfang.umlauf;
     l.umlaufAusFrueher = anfang.umlaufAusFrueher;
     letzteLfdnr = anfang.letzteLfdnr;
-    lang::setVariable("cVerLfdnr", anfang.verLfdnr);
+    for (const auto& [n, v] : anfang.variablen) lang::setVariable(n, v);
     einzelnBis = bis + 1;
     return anfang.zeile;
   };
@@ -873,7 +883,7 @@ int KZ_Verbuchen() {
     if (block.aktiv() && !block.offen() && i >= einzelnBis) {
       block.beginnen(l, zeilen, i);
       l.imBlock = true;
-      anfang = {i, l.fehler, l.umlauf, l.umlaufAusFrueher, letzteLfdnr, varWert("cVerLfdnr")};
+      anfang = {i, l.fehler, l.umlauf, l.umlaufAusFrueher, letzteLfdnr, variablen()};
       table::selectArea(s.number());
       s.goTo(z);
     }
@@ -920,8 +930,13 @@ int KZ_Verbuchen() {
       return Weiter::ja;
     }
     // (in a block whose marks go with its bookings the line is marked by
-    // them alone: a kill before the commit leaves it unmarked)
+    // them alone, a kill before the commit leaves it unmarked; it is
+    // locked for them to the block's end, as the block took it)
     if (!(l.imBlock && !l.markenNachCommit)) setzeMarke(s, -1);
+    else if (!s.isLocked(s.recno()) && !satzlock()) {
+      ++l.fehler;
+      return Weiter::ja;
+    }
     Umlauf eintrag;
     std::uint32_t journalZeile = 0;
     std::uint32_t* jz = l.imBlock && l.markenNachCommit ? &journalZeile : nullptr;
