@@ -243,6 +243,67 @@ TEST_F(ZahllaufServerGezaehlt, ThePostingsRoundTripsAreCounted) {
   });
 }
 
+// Lines of every kind in one block on the server and the same run in the
+// folder: a payment with its discount over the item's tax key, one with an
+// exchange loss, an invoice and a credit note set against it, a line whose
+// item no longer matches it (left unposted), each payment number's transit
+// lines.  The journal lines, items, history lines, posted copies and the
+// lines left are the folder's.
+TEST_F(ZahllaufServerGezaehlt, EveryKindOfLineInABlockEndsAsInTheFolder) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::vector<std::string> t = {
+      kBuchen, aufbau().front(),
+      zahllaufPosten("ZSD1", "R", "70000", 100, 98, "000000000007"),
+      "RECH->(RLOCK()), RECH->ST_SCHL := '9', RECH->ZKODE := 'Z10', RECH->GKONTONR := '3400', RECH->(DBUNLOCK()), "
+      "SZAHL->(RLOCK()), "
+      "SZAHL->SKONTO := 2, SZAHL->(DBUNLOCK()), .T.",
+      zahllaufPosten("ZSU1", "R", "70002", 900, 940, "000000000007"),
+      "RECH->(RLOCK()), RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 1000, RECH->GKONTONR := '3400', "
+      "RECH->(DBUNLOCK()), SZAHL->(RLOCK()), "
+      "SZAHL->FW_ZAHLUNG := 1000, SZAHL->KURSDIF := -40, SZAHL->(DBUNLOCK()), .T.",
+      zahllaufPosten("ZSR1", "R", "70000", 100, 100, "000000000008"),
+      zahllaufPosten("ZSG1", "G", "70000", 30, -30, "000000000008"),
+      // (its line names another item's number)
+      zahllaufPosten("ZSW1", "R", "70001", 40, 40, "000000000009"),
+      "SZAHL->(RLOCK()), SZAHL->RECH_NR := 'ZSW9', SZAHL->(DBUNLOCK()), SZAHL->(DBCLOSEAREA()), .T.",
+      kLauf[0], kLauf[1],
+      "aJ := {}, BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| AADD(aJ, ART + ' ' + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+      "LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(BEL_NR) + ' ' + TRIM(LEFT(BUCH_TEXT, 20)))}, "
+      "{|| LEFT(BUCH_2TEXT, 2) == 'ZL' .AND. !DELETED()})), ASORT(aJ), cJ := '', AEVAL(aJ, {|x| cJ := cJ + x + ';'}), cJ",
+      "opendbf('QXALTR', 'ALTR'), opendbf('QXBZAHL', 'BZAHL'), cP := '', "
+      "AEVAL({{'ZSD1', 'R'}, {'ZSU1', 'R'}, {'ZSR1', 'R'}, {'ZSG1', 'G'}, {'ZSW1', 'R'}}, {|x| nH := 0, "
+      "BZAHL->(DBEVAL({|| nH := nH + 1}, {|| TRIM(NUMMER) == x[1]})), cP := cP + x[1] + "
+      "IF(QXSEEK('RECH', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()' .AND. TRIM(RECH->NUMMER) == x[1], "
+      "' O' + RECH->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + "
+      "LTRIM(STR(BIS_GUT, 14, 2)) + '/' + LTRIM(STR(BIS_SONS, 14, 2))), "
+      "IF(QXSEEK('ALTR', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()' .AND. TRIM(ALTR->NUMMER) == x[1], "
+      "' A' + ALTR->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + "
+      "LTRIM(STR(BIS_GUT, 14, 2)) + '/' + LTRIM(STR(BIS_SONS, 14, 2))), ' -')) + ' h' + LTRIM(STR(nH)) + ';'}), cP",
+      "opendbf('QXUML', 'UML'), cU := '', UML->(DBEVAL({|| cU := cU + TRIM(RECH_NR) + '=' + LTRIM(STR(ZAHLUNG, 14, 2)) + "
+      "'/' + LTRIM(STR(SKONTO, 14, 2)) + ';'}, {|| LEFT(RECH_NR, 2) == 'ZS'})), cL := '', "
+      "SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH_NR) + '=' + LTRIM(STR(ZAHLUNG, 14, 2)) + ';'}, "
+      "{|| !DELETED()})), cU + ' | ' + cL"};
+  const auto [ntx, srv] = beide(t);
+  ASSERT_EQ(ntx.size(), t.size()) << ntxAusgabe_;
+  ASSERT_EQ(srv.size(), t.size()) << output_;
+  EXPECT_EQ(ntx[11], "7") << ntxAusgabe_;
+  // (the discount over the tax key, the exchange loss, the offsets, a
+  // transit group of two payments and one of one)
+  const std::string& j = ntx[12];
+  for (const char* z : {"KS ", "KW 70002>2150 -40.00", "KA > 30.00 ZSR1", "KB > 30.00 ZSG1", "KZ 70000>1360 98.00 ZSD1",
+                        "KZ 70002>1360 940.00 ZSU1", "KZ 70000>1360 70.00 ZSR1", "B  >1361 1038.00", "B  1360>1361 70.00"})
+    EXPECT_NE(j.find(z), std::string::npos) << z << " in " << j;
+  EXPECT_EQ(j.find("ZSW"), std::string::npos) << j;
+  EXPECT_EQ(ntx[13], "\"ZSD1 A98.00/2.00/0.00/0.00 h1;ZSU1 A940.00/0.00/0.00/-40.00 h1;ZSR1 A70.00/0.00/30.00/0.00 h1;"
+                     "ZSG1 A0.00/0.00/30.00/0.00 h1;ZSW1 O0.00/0.00/0.00/0.00 h0;\"")
+      << ntxAusgabe_;
+  for (std::size_t i = 11; i < t.size(); ++i) EXPECT_EQ(srv[i], ntx[i]) << "#" << i << "\n" << output_;
+  aufServer([&] {
+    const std::string hl = hledgerAufServer({"202403"});
+    EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Stellen, ZahllaufServer, ::testing::Values("QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                            return i.index == 0 ? std::string("Anweisungen") : std::string("Dateien");
