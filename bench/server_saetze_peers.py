@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Two runs that write many records, in a company's folder and on a durable
+"""Runs that write many records, in a company's folder and on a durable
 PostgreSQL on loopback side by side, in one call, results compared: the
 asset reorganisation of 2,500 assets with both valuations (the first build
-of their schedules, then a rebuild with the schedules unchanged) and the
-reversal run of 2,000 journal lines with tax of period 2024/03.
+of their schedules, then a rebuild with the schedules unchanged), the
+reversal run of 2,000 journal lines with tax of period 2024/03 and the
+payment run's posting of 2,000 creditor invoices.
 
 Each run has a small company of its own, made in a folder through the
 demo's qxeval, copied, and the copy uploaded to a cluster of its own, as
@@ -28,6 +29,12 @@ uses: the pairs, the measuring, the put-back between pairs, the table):
   run's answer and dialog log, then every totals row, every cross-reference
   line in record order and every journal line of the period, the lines
   left, and how many removals the reversal log holds.
+- `kzbuchen`: the demo before its bookings with 2,000 creditor invoices and
+  their lines in the payment run's work table of the company folder, ten
+  lines a payment number, posted (`KZ_Verbuchen`, confirmed).  Its result:
+  the run's answer, dialog log and lines left, then the run's journal lines,
+  the invoices archived with their paid sum, the history lines and the
+  posted copies.
 
 Each run: folder then server, alternated pair by pair, the first pair
 untimed (the check that both sides give the same result), then --paare
@@ -48,7 +55,8 @@ is left with the reads of the register and its schedules); then the aim
 1.5 x (folder + floor) and whether the server's run meets it, and the
 floor against the folder's run.
 
-  /usr/bin/python3 bench/server_saetze_peers.py [--build build] [--only reorg reorg_wieder storno] [--paare 3]
+  /usr/bin/python3 bench/server_saetze_peers.py [--build build] [--only reorg reorg_wieder storno kzbuchen]
+      [--paare 3]
       [--floor] [--statements N] [--keep]
 """
 import argparse
@@ -184,6 +192,70 @@ STORNO = peers.Lauf(
     "cErgebnis := 'STOR_DEF ' + cR + ' ' + Variable2Text(GuiTestLog())", storno_log, storno_pruefen,
     nachher=STORNO_STAND, schreibt=True, saetze=lambda zeilen, r: ZEILEN)
 
+# The payment run: 2,000 creditor invoices of 70000 and 70001 (10-49 EUR),
+# each with its line in the work table of the company folder (as the run
+# makes it, on either side), ten lines a payment number, paid through bank
+# 1200 and transit 1360 with the second transit 1361 (each number's
+# collective transit lines); nothing else in the company changes between
+# the set-up and the run.
+ZAHLLAUF = 2000
+ZAHLLAUF_FORM = (
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.03.2024', "
+    "cPeriode := '202403', cBuchArt := 'KZ', cBelNr := SPACE(15), cBelDat := '20240315', cStSH := ' ', "
+    "cRechNr := '', cKST := '', cSplitNr := '', cKTO_disp := SPACE(7), nKTO_Summe := 0, cGKontonr := '1200', "
+    "cSperre := '', OPENPERIODE(2024, 3), cRechArt := 'K', cRechFArt := 'R', cBank := '1200   ', "
+    "cUmlauf := '1360   ', cUmlauf2 := '1361   ', cDruckArt := 'D', cVerband := '   ', CP_FWR := 1, "
+    "cFKode := '   ', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', nGesZahl := 0, nFwGesZahl := 0, "
+    "GuiTestScript({{'CLICK', 'Speichern'}})")
+
+
+def zahllauf_fuellen(q):
+    out = q.run([BUCHEN + ", QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+                 "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+                 "IF(KTO->(DBSEEK(PADR('1361', 7))), nil, (KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := '1361', "
+                 "KTO->KONTOBEZ := 'Umlauf 2', KTO->B_G := 'B', KTO->(DBUNLOCK()))), "
+                 "AEVAL(ARRAY(%d), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', "
+                 "RECH->NUMMER := 'ZV' + LTRIM(STR(i)), RECH->KONTONR := IF(i %% 2 == 0, '70000', '70001'), "
+                 "RECH->BETRAG := 10 + i %% 40, RECH->PERIODE := '202403', RECH->RSACHBE := '001', "
+                 "RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), "
+                 "SZAHL->KONTONR := RECH->KONTONR, SZAHL->RECH_NR := RECH->NUMMER, SZAHL->RECHART := 'K', "
+                 "SZAHL->BANK_KTO := '1200', SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := RECH->BETRAG, "
+                 "SZAHL->LFDNR := STRZERO(INT((i - 1) / 10) + 1, 12), SZAHL->(DBUNLOCK())}), "
+                 "'lines ' + LTRIM(STR(SZAHL->(LASTREC())))" % ZAHLLAUF])
+    if "lines %d" % ZAHLLAUF not in out:
+        raise RuntimeError("the %d lines were not made:\n%s" % (ZAHLLAUF, out[-3000:]))
+
+
+def zahllauf_pruefen(r, zeilen):
+    # (a payment line each, and each number's transit: a line per payment and the sum)
+    for soll in ("answer 7", "work table 0", "journal %d" % (ZAHLLAUF + ZAHLLAUF + ZAHLLAUF // 10),
+                 "archived %d" % ZAHLLAUF, "copies %d" % ZAHLLAUF):
+        if soll not in r:
+            return "no '%s'" % soll
+    return None
+
+
+# Its result: the run's answer and dialog log and the lines left in the
+# work table, then the run's journal lines (each as kind, accounts, amount
+# and voucher, in record order) with their count, the invoices archived
+# with their paid parts, the history lines and the posted copies.
+ZAHLLAUF_LAUF = peers.Lauf(
+    "kzbuchen", "payment run's posting of %d creditor invoices (KZ_Verbuchen)" % ZAHLLAUF, ZAHLLAUF_FORM,
+    "nR := KZ_Verbuchen()",
+    "cErgebnis := 'answer ' + LTRIM(STR(nR)) + ' ' + Variable2Text(GuiTestLog()) + ' work table ' + "
+    "LTRIM(STR(SZAHL->(LASTREC())))",
+    None, zahllauf_pruefen,
+    nachher=BUCHEN + ", aR := {}, BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| AADD(aR, ART + ' ' + TRIM(SOLL) + '>' + "
+    "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(BEL_NR))}, {|| LEFT(BUCH_2TEXT, 2) == 'ZL' .AND. "
+    "!DELETED()})), nJ := LEN(aR), opendbf('QXALTR', 'ALTR'), nA := 0, nP := 0, "
+    "ALTR->(DBEVAL({|| nA := nA + 1, nP := nP + BIS_ZAHL}, {|| LEFT(NUMMER, 2) == 'ZV'})), opendbf('QXBZAHL', 'BZAHL'), "
+    "nH := 0, BZAHL->(DBEVAL({|| nH := nH + 1}, {|| LEFT(NUMMER, 2) == 'ZV'})), opendbf('QXUML', 'UML'), nU := 0, "
+    "UML->(DBEVAL({|| nU := nU + 1}, {|| LEFT(RECH_NR, 2) == 'ZV'})), AADD(aR, 'journal ' + LTRIM(STR(nJ)) + "
+    "' archived ' + LTRIM(STR(nA)) + ' paid ' + LTRIM(STR(nP, 14, 2)) + ' history ' + LTRIM(STR(nH)) + "
+    "' copies ' + LTRIM(STR(nU))), cErgebnis := Variable2Text(aR)",
+    schreibt=True, saetze=lambda zeilen, r: ZAHLLAUF)
+
 FIRMA = "qx_r_qx5_firma1"
 MAERZ = "qx_r_qx5_firma1_202403"
 # The companies and their runs, in the order they run; each run with the
@@ -198,6 +270,8 @@ FIRMEN = [
         (reorg("reorg_wieder", "asset reorganisation of %d, schedules unchanged (afa_reorg)" % ANLAGEN),
          [(FIRMA, "QXZ2AFA"), (FIRMA, "QXZ2AJJ"), (FIRMA, "QXZ2ATJJ")])]),
     ("storno", storno_fuellen, "demo/OHNE_BUCHUNGEN/QX5", [(STORNO, [(MAERZ, "QXBUCH")])]),
+    ("zahllauf", zahllauf_fuellen, "demo/OHNE_BUCHUNGEN/QX5",
+     [(ZAHLLAUF_LAUF, [(FIRMA, "QXRECH"), (MAERZ, "QXKTOSUM")])]),
 ]
 
 
@@ -211,7 +285,7 @@ def args_():
     p.add_argument("--floor", action="store_true",
                    help="after the runs, time what PostgreSQL itself needs for each run's server work")
     p.add_argument("--keep", action="store_true", help="keep the work folders and the clusters")
-    p.add_argument("--only", nargs="+", metavar="RUN", help="only these runs: reorg reorg_wieder storno")
+    p.add_argument("--only", nargs="+", metavar="RUN", help="only these runs: reorg reorg_wieder storno kzbuchen")
     a = p.parse_args()
     a.zeilen = ZEILEN  # (what the shared pairs hand to each run's checks)
     return a

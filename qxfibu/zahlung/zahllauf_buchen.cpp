@@ -19,6 +19,15 @@
 // journal by its identity and counts as posted when it is there.  The
 // transit lines of one payment number are a unit of their own, identified
 // by bank and payment number, posted after the number's last line.
+// On the database server the lines go in blocks, each one server
+// transaction (ServerBlock below); the transit lines of a number whose
+// last line is in the block go with it.
+//
+// The file in divisions, in this order: the identities of a line's and a
+// transit's bookings and their look-up in the journal; the posting's order
+// and the offset check; one line posted (zeileBuchen); the transit lines;
+// the marks and the server block (ServerBlock); KZ_Verbuchen, the run;
+// KZ_LoeschAll and KZ_BuchUml2.
 //
 // The marker 999999999.99 in AUSGL is never booked or added to an item.
 // An exchange difference whose currency names no gain or loss account is
@@ -27,6 +36,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,11 +51,15 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/error.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
+#include "platform/table/error.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -106,24 +122,36 @@ std::string zeilenKennung(table::WorkArea& s) {
 // The text of a booking with the identity as its second text.
 std::string mitKennung(const std::string& text, const std::string& kennung) { return pad(text, 30) + kennung; }
 
-// The last journal line whose second text is the identity; 0 when none
-// (or the journal keeps no second text).
-std::uint32_t imJournal(const std::string& kennung) {
+namespace {
+// The last journal line whose second text is each identity (absent when
+// none, or when the journal keeps no second text), found in one walk of
+// the journal from its end, which stops once every identity is found.
+std::map<std::string, std::uint32_t> imJournalAlle(const std::set<std::string>& kennungen) {
+  std::map<std::string, std::uint32_t> treffer;
   table::WorkArea* buch = table::areaByAlias("BUCH");
-  if (!buch || !buch->fieldPos("BUCH_2TEXT")) return 0;
+  if (kennungen.empty() || !buch || !buch->fieldPos("BUCH_2TEXT")) return treffer;
+  std::map<std::string, std::string> gesucht;  // the second text as stored -> the identity
+  for (const std::string& k : kennungen) gesucht.emplace(pad(k, 30), k);
   table::KeepArea keep;
   const int ord = buch->order();
   const std::uint32_t pos = buch->eof() ? 0 : buch->recno();
   buch->setOrder(0);
-  const std::string k = pad(kennung, 30);
-  std::uint32_t treffer = 0;
-  for (std::uint32_t n = buch->lastRec(); n >= 1 && !treffer; --n) {
+  for (std::uint32_t n = buch->lastRec(); n >= 1 && treffer.size() < gesucht.size(); --n) {
     buch->goTo(n);
-    if (!buch->deleted() && feld(*buch, "BUCH_2TEXT") == k) treffer = n;
+    if (buch->deleted()) continue;
+    if (const auto g = gesucht.find(feld(*buch, "BUCH_2TEXT")); g != gesucht.end()) treffer.emplace(g->second, n);
   }
   buch->setOrder(ord);
   if (pos) buch->goTo(pos);
   return treffer;
+}
+}  // namespace
+
+// The last journal line whose second text is the identity; 0 when none
+// (or the journal keeps no second text).
+std::uint32_t imJournal(const std::string& kennung) {
+  const auto t = imJournalAlle(std::set<std::string>{kennung});
+  return t.empty() ? 0 : t.begin()->second;
 }
 
 namespace {
@@ -200,6 +228,21 @@ bool ausgleichPruefen(table::WorkArea& s, const std::vector<std::uint32_t>& zeil
   return ok;
 }
 
+// The payment of the line less its offset, in the home and the foreign
+// currency, as the posting books it and leaves it in the line (the marker
+// of an offset refused is no amount).
+std::pair<double, double> zahlungOhneAusgleich(table::WorkArea& s) {
+  double zahlung = zahl(s, "ZAHLUNG"), fwZahlung = zahl(s, "FW_ZAHLUNG");
+  double ausgl = zahl(s, "AUSGL"), fwAusgl = zahl(s, "FW_AUSGL");
+  if (istMarke(ausgl) || ausgl < 0) ausgl = 0, fwAusgl = 0;
+  if (istMarke(fwAusgl)) fwAusgl = 0;
+  if (ausgl > 0 && zahlung > 0) {
+    zahlung = chck(zahlung - ausgl);
+    fwZahlung = chck(fwZahlung - fwAusgl);
+  }
+  return {zahlung, fwZahlung};
+}
+
 // The run's state while it posts.
 struct Lauf {
   table::WorkArea& s;
@@ -210,6 +253,11 @@ struct Lauf {
   int fehler = 0;
   std::vector<Umlauf> umlauf;
   bool umlaufAusFrueher = false;  // an entry of a line an earlier run posted
+  // The lines go in a server block whose commit the work table, in the
+  // company folder, cannot join: a posted line's mark and amounts are
+  // written after the block's commit (zeileGebucht), not by its bookings.
+  bool markenNachCommit = false;
+  bool imBlock = false;  // a server block is open: a booking refused half written spoils it
 };
 
 // The payment line's journal line: kind, debit, credit, text.
@@ -223,14 +271,19 @@ ZahlZeile zahlZeile(const Lauf& l, const std::string& konto, const std::string& 
   return {"KZ", konto, zahlKonto, scheck ? "Sch-Nr: " + lfdnr : "Zahlung  #" + lfdnr};
 }
 
-enum class Ergebnis { gebucht, ohneSkonto, fehler };
+// verworfen: refused inside a server block after it began to write, so
+// the block stands no more (it is taken back and its lines posted again
+// one by one).
+enum class Ergebnis { gebucht, ohneSkonto, fehler, verworfen };
 
-// One line as one unit; SZAHL and RECH on the line and its item.
-Ergebnis zeileBuchen(Lauf& l, bool skontoWeg, Umlauf* eintrag) {
+// One line as one unit; SZAHL and RECH on the line and its item.  With
+// markenNachCommit the line's journal line the mark will name goes to
+// *journalZeile (0 when the line booked none of its own).
+Ergebnis zeileBuchen(Lauf& l, bool skontoWeg, Umlauf* eintrag, std::uint32_t* journalZeile = nullptr) {
   table::WorkArea& s = l.s;
   table::WorkArea& r = l.r;
   const std::string kennung = zeilenKennung(s);
-  double zahlung = zahl(s, "ZAHLUNG"), fwZahlung = zahl(s, "FW_ZAHLUNG");
+  const auto [zahlung, fwZahlung] = zahlungOhneAusgleich(s);
   double skonto = skontoWeg ? 0 : zahl(s, "SKONTO"), fwSkonto = skontoWeg ? 0 : zahl(s, "FW_SKONTO");
   double ausgl = zahl(s, "AUSGL"), fwAusgl = zahl(s, "FW_AUSGL");
   // the marker is no amount: never booked, never added to the item
@@ -252,10 +305,6 @@ Ergebnis zeileBuchen(Lauf& l, bool skontoWeg, Umlauf* eintrag) {
   const std::string waehrung = wk.isText() ? wk.text() : std::string();
 
   const bool ausglZeile = ausgl > 0;
-  if (ausglZeile && zahlung > 0) {
-    zahlung = chck(zahlung - ausgl);
-    fwZahlung = chck(fwZahlung - fwAusgl);
-  }
   const bool zahlZeileDa = (zahlung > 0 || (l.verband && zahlung != 0));
   const bool skontoZeile = chck(skonto) != 0 && (zahlung != 0 || ausgl > 0);
   // the exchange difference
@@ -310,11 +359,12 @@ Ergebnis zeileBuchen(Lauf& l, bool skontoWeg, Umlauf* eintrag) {
   if (erledigt)
     f.verschieben(r, satz::areaOf("SPLIT", "KZ_VERBUCHEN"), satz::areaOf("ALTR", "KZ_VERBUCHEN"),
                   satz::areaOf("ALTS", "KZ_VERBUCHEN"), true);
-  f.aendern(s, {{"BUCHRECNO", BuchungsFolgen::satzNummer()},
-                {"ZAHLUNG", geldWert(zahlung)},
-                {"FW_ZAHLUNG", geldWert(fwZahlung)},
-                {"SKONTO", geldWert(skonto)},
-                {"FW_SKONTO", geldWert(fwSkonto)}});
+  if (!(l.markenNachCommit && l.imBlock))
+    f.aendern(s, {{"BUCHRECNO", BuchungsFolgen::satzNummer()},
+                  {"ZAHLUNG", geldWert(zahlung)},
+                  {"FW_ZAHLUNG", geldWert(fwZahlung)},
+                  {"SKONTO", geldWert(skonto)},
+                  {"FW_SKONTO", geldWert(fwSkonto)}});
   if (l.uml && chck(zahlung) != 0) {
     std::vector<std::pair<std::string, Value>> kopie;
     for (const char* n : {"SATZNR", "KONTONR", "SUCHKODE", "RECH_NR", "RECHART", "SAMMKENN", "BANK_KTO", "UML_KTO",
@@ -371,10 +421,27 @@ Ergebnis zeileBuchen(Lauf& l, bool skontoWeg, Umlauf* eintrag) {
     }
     if (ok && !anker) ok = folgenSchreiben(f, 0);
     if (folgenZurueck()) ok = false;
-    if (ok) ok = gruppe.schreiben();
+    // (in a block the journal's creation lock is held: the group's lines
+    // follow its last record, the anchor the offset's line when both are)
+    const std::uint32_t zeilen = gruppe.zeilen();
+    const std::uint32_t vorher = ok && journalZeile ? buch.lastRec() : 0;
+    if (ok) {
+      ok = gruppe.schreiben();
+      if (!ok && l.imBlock) {
+        table::selectArea(r.number());
+        r.unlock();
+        return Ergebnis::verworfen;
+      }
+    }
+    if (ok && journalZeile && anker)
+      *journalZeile = zeilen && buch.lastRec() == vorher + zeilen ? vorher + 1 + (anker == 'Z' && ausglZeile ? 1 : 0)
+                                                                  : imJournal(kennung);
   }
+  // (in a block the item stays locked to the block's end, as the server
+  // holds a record the unit wrote anyway: the locks the block took together
+  // as it began stay the area's)
   table::selectArea(r.number());
-  r.unlock();
+  if (!l.imBlock) r.unlock();
   if (!ok) {
     QxError("Zahlungslauf: die Zahlung " + trim(feld(s, "RECH_NR")) + " KTO " + trim(konto) +
             " wurde nicht gebucht: " + buchAddFehler());
@@ -432,12 +499,19 @@ bool umlaufBuchen(std::vector<Umlauf>& liste) {
 
 // The transit list of the payment number: posted unless a run before
 // posted it already (its lines stand in the journal).
-void umlaufAbschliessen(Lauf& l) {
-  if (l.umlauf.empty()) return;
-  if (l.umlaufAusFrueher && imJournal(umlaufKennung(l.umlauf.front().lfdnr))) l.umlauf.clear();
-  else if (!umlaufBuchen(l.umlauf)) ++l.fehler;
+// False when it could not be posted.
+bool umlaufAbschliessen(Lauf& l) {
+  if (l.umlauf.empty()) return true;
+  bool ok = true;
+  if (l.umlaufAusFrueher && imJournal(umlaufKennung(l.umlauf.front().lfdnr))) {
+    l.umlauf.clear();
+  } else if (!umlaufBuchen(l.umlauf)) {
+    ++l.fehler;
+    ok = false;
+  }
   l.umlauf.clear();
   l.umlaufAusFrueher = false;
+  return ok;
 }
 
 // The open items at the run's first item, in the company's order.
@@ -450,13 +524,160 @@ void rechPositionieren(table::WorkArea& r) {
   r.seek(Value(textVar("cRechArt")));
 }
 
+// (a mark that stands already is not written again)
 void setzeMarke(table::WorkArea& s, double wert) {
   table::selectArea(s.number());
+  if (zahl(s, "BUCHRECNO") == wert) return;
   if (!s.isLocked(s.recno()) && !satzlock()) return;
   geld(s, "BUCHRECNO", wert);
   s.unlock();
   s.flush();
 }
+
+// A line a server block posted, after the block's commit (or found in the
+// journal after a kill between that commit and this): its mark and the
+// payment less its offset, as its bookings leave a line in one unit with
+// them.  REQUIRES: the line still holds the payment as it was posted
+// (marked -1, not yet written here).
+void zeileGebucht(table::WorkArea& s, double marke) {
+  const auto [zahlung, fwZahlung] = zahlungOhneAusgleich(s);
+  table::selectArea(s.number());
+  if (!s.isLocked(s.recno()) && !satzlock()) return;
+  geld(s, "BUCHRECNO", marke);
+  geld(s, "ZAHLUNG", zahlung);
+  geld(s, "FW_ZAHLUNG", fwZahlung);
+  s.unlock();
+  s.flush();
+}
+
+// Do the tables a line writes all live on the database server (the work
+// table, which its bookings mark, may stay in the company folder)?
+bool alleAmServer(const Lauf& l) {
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "RECH", "SPLIT", "ALTR", "ALTS", "BZAHL"}) {
+    table::WorkArea* w = table::areaByAlias(a);
+    if (!w || !w->server()) return false;
+  }
+  if (l.uml && !l.uml->server()) return false;
+  const table::WorkArea* kenn = table::areaByAlias("KENN");
+  return !kenn || kenn->server();
+}
+
+// On a company whose tables a line writes live on the database server the
+// lines go in blocks: each block of up to kZeilen lines is one server
+// transaction, from its first line's first read to its commit, holding the
+// journal's creation lock throughout; its lines' bookings open no unit of
+// their own inside it.  A kill or a lost connection before the block's
+// commit leaves nothing of its lines on the server, after it all of them.
+// A line refused before it writes (its item held by another clerk, a
+// booking the journal refuses) leaves nothing and the block goes on; one
+// refused after it began to write, a statement the server refuses or the
+// block's commit refused, takes the block back whole, and its lines are
+// posted again one by one, each its own unit as outside a block.  As the
+// block begins, the reads its lines will make are named to the server, so
+// that they go together.  Where the work table stays in the company folder
+// its lines are marked -1 before their bookings and get their marks after
+// the block's commit; a kill in between leaves lines marked -1 whose
+// bookings the journal shows (the next run finds them by their identity).
+class ServerBlock {
+ public:
+  explicit ServerBlock(bool an) : an_(an) {}
+  // The lines a block holds at most.
+  static constexpr std::size_t kZeilen = 100;
+  bool aktiv() const { return an_; }
+  bool offen() const { return unit_.has_value(); }
+  // REQUIRES: aktiv(), !offen().  The block begins at index ab of the
+  // posting's order zeilen; the work table stands elsewhere afterwards.
+  void beginnen(const Lauf& l, const std::vector<std::uint32_t>& zeilen, std::size_t ab) {
+    unit_.emplace();
+    journal_.emplace(satz::areaOf("BUCH", "KZ_VERBUCHEN"));
+    imTeil_.emplace();
+    vorauslesen(l, zeilen, ab);
+  }
+  // Commits the block; false with the server's reason when it could not be
+  // committed (and nothing of it stays).
+  bool abschliessen(std::string& grund, table::WorkArea& r, table::WorkArea& s) {
+    imTeil_.reset();
+    journal_.reset();
+    const bool gut = unit_->commit(grund);
+    unit_.reset();
+    r.unlock();
+    if (s.server()) s.unlock();
+    return gut;
+  }
+  // The reads and locks of the block's lines named to the server, so that
+  // they go in a few round trips: the lines themselves where the work
+  // table is on the server (their marks are written in the block), their
+  // items (read, locked and read again by each line), the accounts the
+  // payments and the transit book on with their totals rows of the
+  // period (read, then locked together), and the tables each line appends
+  // to, taken for the block's appends.
+  void vorauslesen(const Lauf& l, const std::vector<std::uint32_t>& zeilen, std::size_t ab) {
+    auto hinweise = [](table::WorkArea* a) { return a ? server::seekHints(a->server()) : nullptr; };
+    table::WorkArea& s = l.s;
+    std::vector<std::uint32_t> saetze, posten;
+    std::vector<std::string> nummern;
+    auto konto = [&](const std::string& k) {
+      if (const std::string nr = trim(k); !nr.empty() && nr.size() <= 7 &&
+                                          std::find(nummern.begin(), nummern.end(), pad(nr, 7)) == nummern.end())
+        nummern.push_back(pad(nr, 7));
+    };
+    for (std::size_t i = ab; i < zeilen.size() && posten.size() < kZeilen; ++i) {
+      s.goTo(zeilen[i]);
+      if (s.deleted() || zahl(s, "BUCHRECNO") > 0 || chck(zahl(s, "ZAHLUNG")) == 0) continue;
+      const std::string t = trim(feld(s, "SATZNR"));
+      const long n = t.empty() ? 0 : std::atol(t.c_str());
+      if (n <= 0) continue;
+      saetze.push_back(zeilen[i]);
+      posten.push_back(static_cast<std::uint32_t>(n));
+      konto(feld(s, "KONTONR"));
+      konto(!leer(feld(s, "UML_KTO")) ? feld(s, "UML_KTO") : !leer(feld(s, "BANK_KTO")) ? feld(s, "BANK_KTO") : l.bank);
+    }
+    if (!leer(l.umlauf2)) konto(l.umlauf2);
+    // (read first: the locks are taken together only for a table the
+    // block's transaction has used already)
+    auto sperren = [&](table::WorkArea& a, const std::vector<std::uint32_t>& nr) {
+      if (server::SeekHints* h = hinweise(&a)) {
+        h->willRead(nr);
+        h->willLockRecords(nr);
+      }
+    };
+    if (s.server()) sperren(s, saetze);
+    sperren(l.r, posten);
+    for (const char* a : {"BUCH", "KTO_X", "BZAHL", "ALTR", "ALTS"})
+      if (server::SeekHints* h = hinweise(table::areaByAlias(a))) h->willAppendInUnit();
+    if (server::SeekHints* h = hinweise(l.uml)) h->willAppendInUnit();
+    table::WorkArea* kto = table::areaByAlias("KTO");
+    table::WorkArea* ktosum = table::areaByAlias("KTOSUM");
+    server::SeekHints* hk = hinweise(kto);
+    server::SeekHints* hs = hinweise(ktosum);
+    if (!hk || !hs || nummern.empty()) return;
+    const std::string periode = pad(textVar("cPeriode"), 6);
+    std::vector<Value> konten, summen;
+    for (const std::string& nr : nummern) {
+      konten.emplace_back(nr);
+      summen.emplace_back(periode + nr);
+    }
+    hk->willSeek(kto->orderName(1), konten);
+    hs->willSeek(ktosum->orderName(1), summen);
+    hs->sendHints();
+    hs->willLock(ktosum->orderName(1), summen);
+  }
+  // The open block taken back whole.
+  void verwerfen(table::WorkArea& r, table::WorkArea& s) {
+    imTeil_.reset();
+    journal_.reset();
+    unit_.reset();
+    r.unlock();
+    if (s.server()) s.unlock();
+  }
+
+ private:
+  bool an_;
+  // (the journal's lock ends before the block, the bookings' part first)
+  std::optional<server::Unit> unit_;
+  std::optional<JournalBlock> journal_;
+  std::optional<ImTeilDesAufrufers> imTeil_;
+};
 
 }  // namespace
 
@@ -558,12 +779,17 @@ int KZ_Verbuchen() {
          textVar("cBelNr"), !leer(textVar("cVerband")), varZahl("CP_FWR") > 0, 0, {}, false};
   // The tables are written through to the disk once per 500 lines, not
   // at every booking: a kill loses nothing made visible, and the intent
-  // file finishes a unit in flight.
+  // file finishes a unit in flight.  (A table on the database server has
+  // its bookings committed by their units: its pending write goes, and its
+  // record is not read again as the commit of a work area would read it.)
   struct Festschreiben {
     Value vorher = lang::callFunction("buchAddSync", {Value(false)});
     void jetzt() {
       for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "UML", "SZAHL"})
-        if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+        if (table::WorkArea* w = table::areaByAlias(a)) {
+          if (w->server()) w->flush();
+          else w->commit();
+        }
     }
     ~Festschreiben() {
       jetzt();
@@ -571,26 +797,113 @@ int KZ_Verbuchen() {
     }
   } festschreiben;
   std::size_t seitCommit = 0;
+  // The lines a run before left marked -1 whose bookings stand in the
+  // journal (looked up together, in one walk of the journal).
+  std::map<std::uint32_t, std::uint32_t> frueherGebucht;
+  {
+    std::map<std::uint32_t, std::string> offen;
+    std::set<std::string> kennungen;
+    for (std::uint32_t z : zeilen) {
+      s.goTo(z);
+      if (!s.deleted() && zahl(s, "BUCHRECNO") < 0) kennungen.insert(offen[z] = zeilenKennung(s));
+    }
+    const std::map<std::string, std::uint32_t> j = imJournalAlle(kennungen);
+    for (const auto& [z, k] : offen)
+      if (const auto t = j.find(k); t != j.end()) frueherGebucht.emplace(z, t->second);
+  }
+  ServerBlock block(alleAmServer(l));
+  l.markenNachCommit = block.aktiv() && !s.server();
+  // the lines the open block posted, with the journal lines their marks
+  // name, written after its commit (markenNachCommit)
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> nachCommit;
+  std::size_t imBlock = 0;     // lines posted in the open block
+  std::size_t einzelnBis = 0;  // the lines before this one go one by one (a block taken back)
+  // What the run held as the open block began: a block taken back starts
+  // again from there.
+  struct Anfang {
+    std::size_t zeile = 0;
+    int fehler = 0;
+    std::vector<Umlauf> umlauf;
+    bool umlaufAusFrueher = false;
+    std::string letzteLfdnr;
+    // (the posting's variables, which a booking cut off by the server's
+    // refusal may leave as it set them)
+    std::vector<std::pair<std::string, Value>> variablen;
+  } anfang;
+  const auto variablen = [] {
+    std::vector<std::pair<std::string, Value>> v;
+    for (const char* n : {"cVerLfdnr", "cStSH", "cBuchArt", "cBelNr", "cSplitNr", "cRechNr", "cKontoNr", "cRechFArt"})
+      v.emplace_back(n, varWert(n));
+    return v;
+  };
   // 6 the progress
   Value fortschritt = QxProgressMini(static_cast<double>(zeilen.size()), "Buche Zahlungen");
   std::string letzteLfdnr = "xx";
-  // 7 the lines
-  for (std::uint32_t z : zeilen) {
-    if (fortschritt.isObject()) {
-      const Value n = lang::objectGet(fortschritt, "nAnz2");
-      lang::objectSet(fortschritt, "nAnz2", Value(static_cast<long long>((n.isNumber() ? n.asInt() : 0) + 1)));
-    }
+  // The open block committed and its lines' marks written after it; false
+  // when the server refused the commit (and nothing of the block stays).
+  auto blockSchliessen = [&] {
+    if (!block.offen()) return true;
+    l.imBlock = false;
+    std::string grund;
+    if (!block.abschliessen(grund, r, s)) return false;
+    if (l.markenNachCommit)
+      for (const auto& [z, j] : nachCommit) {
+        s.goTo(z);
+        zeileGebucht(s, j ? j : kOhneZeile);
+      }
+    nachCommit.clear();
+    imBlock = 0;
+    return true;
+  };
+  // The open block taken back: the run as it began, its lines up to the
+  // one at index bis (that one included) to go one by one; the index to
+  // go on with.
+  auto blockZuruecknehmen = [&](std::size_t bis) {
+    block.verwerfen(r, s);
+    l.imBlock = false;
+    nachCommit.clear();
+    imBlock = 0;
+    l.fehler = anfang.fehler;
+    l.umlauf = anfang.umlauf;
+    l.umlaufAusFrueher = anfang.umlaufAusFrueher;
+    letzteLfdnr = anfang.letzteLfdnr;
+    for (const auto& [n, v] : anfang.variablen) lang::setVariable(n, v);
+    einzelnBis = bis + 1;
+    return anfang.zeile;
+  };
+  enum class Weiter { ja, blockWeg };
+  // The line z at index i of the posting's order.
+  auto zeileVerbuchen = [&](std::uint32_t z, std::size_t i) {
     table::selectArea(s.number());
     s.goTo(z);
-    if (s.deleted()) continue;
-    const double marke = zahl(s, "BUCHRECNO");
-    if (chck(zahl(s, "ZAHLUNG")) == 0 && marke == 0) continue;
-    if (leer(feld(s, "SATZNR"))) continue;
+    if (s.deleted()) return Weiter::ja;
+    double marke = zahl(s, "BUCHRECNO");
+    if (chck(zahl(s, "ZAHLUNG")) == 0 && marke == 0) return Weiter::ja;
+    if (leer(feld(s, "SATZNR"))) return Weiter::ja;
+    if (block.aktiv() && !block.offen() && i >= einzelnBis) {
+      block.beginnen(l, zeilen, i);
+      l.imBlock = true;
+      anfang = {i, l.fehler, l.umlauf, l.umlaufAusFrueher, letzteLfdnr, variablen()};
+      table::selectArea(s.number());
+      s.goTo(z);
+    }
     const std::string lfdnr = feld(s, "LFDNR");
     if (mitUmlauf2 && lfdnr != letzteLfdnr) {
-      umlaufAbschliessen(l);
+      if (!umlaufAbschliessen(l) && l.imBlock) return Weiter::blockWeg;
       letzteLfdnr = lfdnr;
       lang::setVariable("cVerLfdnr", Value(lfdnr));
+      table::selectArea(s.number());
+      s.goTo(z);
+    }
+    if (marke < 0) {
+      // a run before was cut off here: its bookings, when in the journal,
+      // stand whole; the line is marked as its bookings would have left it
+      if (const auto j = frueherGebucht.find(z); j != frueherGebucht.end()) {
+        QxError("Zahlungslauf: die Zahlung " + trim(feld(s, "RECH_NR")) + " KTO " + trim(feld(s, "KONTONR")) +
+                " war schon gebucht (Journalzeile " + std::to_string(j->second) + ").");
+        zeileGebucht(s, j->second);
+        marke = j->second;
+      }
     }
     if (marke > 0) {
       // posted by a run before: its transit entry still counts for its number
@@ -602,16 +915,7 @@ int KZ_Verbuchen() {
                             feld(s, "KONTONR") + " " + feld(s, "SUCHKODE"), lfdnr});
         l.umlaufAusFrueher = true;
       }
-      continue;
-    }
-    if (marke < 0) {
-      // a run before was cut off here: its bookings, when in the journal, stand whole
-      if (const std::uint32_t j = imJournal(zeilenKennung(s))) {
-        QxError("Zahlungslauf: die Zahlung " + trim(feld(s, "RECH_NR")) + " KTO " + trim(feld(s, "KONTONR")) +
-                " war schon gebucht (Journalzeile " + std::to_string(j) + ").");
-        setzeMarke(s, j);
-        continue;
-      }
+      return Weiter::ja;
     }
     // the line's item, unchanged since the selection
     lang::callFunction("go_krech", {});
@@ -623,32 +927,73 @@ int KZ_Verbuchen() {
       geld(s, "ZAHLUNG", 0);
       geld(s, "BUCHRECNO", 0);
       s.flush();
-      continue;
+      return Weiter::ja;
     }
-    setzeMarke(s, -1);
+    // (in a block whose marks go with its bookings the line is marked by
+    // them alone, a kill before the commit leaves it unmarked; it is
+    // locked for them to the block's end, as the block took it)
+    if (!(l.imBlock && !l.markenNachCommit)) setzeMarke(s, -1);
+    else if (!s.isLocked(s.recno()) && !satzlock()) {
+      ++l.fehler;
+      return Weiter::ja;
+    }
     Umlauf eintrag;
-    Ergebnis e = zeileBuchen(l, false, mitUmlauf2 ? &eintrag : nullptr);
+    std::uint32_t journalZeile = 0;
+    std::uint32_t* jz = l.imBlock && l.markenNachCommit ? &journalZeile : nullptr;
+    Ergebnis e = zeileBuchen(l, false, mitUmlauf2 ? &eintrag : nullptr, jz);
     if (e == Ergebnis::ohneSkonto) {
       // the discount is not booked: dropped from the line and its item
       table::selectArea(s.number());
       geld(s, "SKONTO", 0);
       geld(s, "FW_SKONTO", 0);
       s.flush();
-      e = zeileBuchen(l, true, mitUmlauf2 ? &eintrag : nullptr);
+      e = zeileBuchen(l, true, mitUmlauf2 ? &eintrag : nullptr, jz);
     }
+    if (e == Ergebnis::verworfen) return Weiter::blockWeg;
     table::selectArea(s.number());
     s.goTo(z);
     if (e != Ergebnis::gebucht) {
       ++l.fehler;
       setzeMarke(s, 0);
+      return Weiter::ja;
+    }
+    if (jz) nachCommit.emplace_back(z, journalZeile);
+    else if (zahl(s, "BUCHRECNO") == 0) setzeMarke(s, kOhneZeile);
+    if (mitUmlauf2 && !eintrag.seite.empty()) l.umlauf.push_back(eintrag);
+    if (l.imBlock) ++imBlock;
+    return Weiter::ja;
+  };
+  // 7 the lines
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    if (fortschritt.isObject()) {
+      const Value n = lang::objectGet(fortschritt, "nAnz2");
+      lang::objectSet(fortschritt, "nAnz2", Value(static_cast<long long>((n.isNumber() ? n.asInt() : 0) + 1)));
+    }
+    Weiter w = Weiter::ja;
+    try {
+      w = zeileVerbuchen(zeilen[i], i);
+    } catch (const std::exception& x) {
+      // (a statement of the block refused by the server, which a later
+      // round trip reports: the block again, line by line)
+      const bool vomServer = dynamic_cast<const table::TableError*>(&x) || dynamic_cast<const lang::RuntimeError*>(&x);
+      if (!l.imBlock || !vomServer) throw;
+      w = Weiter::blockWeg;
+    }
+    if (w == Weiter::blockWeg || (l.imBlock && server::Unit::spoiled()) ||
+        (imBlock >= ServerBlock::kZeilen && !blockSchliessen())) {
+      i = blockZuruecknehmen(i);
+      if (fortschritt.isObject()) lang::objectSet(fortschritt, "nAnz2", Value(static_cast<long long>(i)));
+      --i;
       continue;
     }
-    if (zahl(s, "BUCHRECNO") == 0) setzeMarke(s, kOhneZeile);
-    if (mitUmlauf2 && !eintrag.seite.empty()) l.umlauf.push_back(eintrag);
-    if (++seitCommit >= 500) {
+    if (++seitCommit >= 500 && !block.offen()) {
       festschreiben.jetzt();
       seitCommit = 0;
     }
+  }
+  if (!blockSchliessen()) {
+    // the last block refused at its commit: its lines again, one by one
+    for (std::size_t i = blockZuruecknehmen(zeilen.size() - 1); i < zeilen.size(); ++i) zeileVerbuchen(zeilen[i], i);
   }
   // 8 the transit of the last payment number
   if (mitUmlauf2) umlaufAbschliessen(l);

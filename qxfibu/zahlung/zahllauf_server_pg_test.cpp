@@ -77,6 +77,58 @@ const std::vector<std::string> kGebucht = {
     "\"ZSR1 A70.00/30.00 h1;ZSG1 A0.00/30.00 h1;ZSR3 A50.00/0.00 h1;\"",
     "\"ZSG1=-30.00;ZSR1=70.00;ZSR3=50.00; zeilen 0\""};
 
+// What each line left right after a kill, as "item journal/history/item/
+// copies mark;": its journal lines (second text "ZL..." naming it), its
+// history lines, its item open ("O") or archived ("A") with its paid and
+// credited parts, its posted copies, and its mark in the work table: "n"
+// none, "m" -1 (being posted), "p" the journal line of its own, "P" a mark
+// naming another journal line, "-" the line gone from the work table.
+// (the period's journal and SZAHL open; kSzahl opens them)
+const char* kSzahl =
+    "cp_sbnr := '001', cPeriode := '202403', OPENPERIODE(2024, 3), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), .T.";
+const char* kJeZeile =
+    "opendbf('QXALTR', 'ALTR'), opendbf('QXBZAHL', 'BZAHL'), opendbf('QXUML', 'UML'), cK := '', "
+    "AEVAL({{'ZSR1', 'R'}, {'ZSG1', 'G'}, {'ZSR3', 'R'}}, {|x| nJ := 0, nH := 0, nU := 0, "
+    "BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| nJ := nJ + 1}, {|| LEFT(BUCH_2TEXT, 2) == 'ZL' .AND. "
+    "x[1] $ BUCH_2TEXT .AND. !DELETED()})), BZAHL->(DBEVAL({|| nH := nH + 1}, {|| TRIM(NUMMER) == x[1]})), "
+    "UML->(DBEVAL({|| nU := nU + 1}, {|| TRIM(RECH_NR) == x[1]})), cM := '-', "
+    "SZAHL->(DBGOTOP(), DBEVAL({|| cM := IF(BUCHRECNO == 0, 'n', IF(BUCHRECNO < 0, 'm', "
+    "IF((BUCH->(DBGOTO(SZAHL->BUCHRECNO)), x[1] $ BUCH->BUCH_2TEXT), 'p', 'P')))}, "
+    "{|| TRIM(RECH_NR) == x[1] .AND. !DELETED()})), cK := cK + x[1] + ' ' + LTRIM(STR(nJ)) + '/' + "
+    "LTRIM(STR(nH)) + '/' + "
+    "IF(QXSEEK('RECH', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()' .AND. TRIM(RECH->NUMMER) == x[1], "
+    "'O' + RECH->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '+' + LTRIM(STR(BIS_GUT, 14, 2))), "
+    "IF(QXSEEK('ALTR', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()' .AND. TRIM(ALTR->NUMMER) == x[1], "
+    "'A' + ALTR->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '+' + LTRIM(STR(BIS_GUT, 14, 2))), '-')) + '/' + "
+    "LTRIM(STR(nU)) + ' ' + cM + ';'}), cK";
+
+// Each line of kJeZeile's answer whole or absent: posted with all it
+// writes and marked -1, by its own journal line or gone from the work
+// table, or with nothing of it anywhere and marked none or -1.
+void ganzOderNicht(const std::string& befund) {
+  const std::vector<std::pair<std::string, std::string>> gebucht = {
+      {"ZSR1", "2/1/A70.00+30.00/1"}, {"ZSG1", "1/1/A0.00+30.00/1"}, {"ZSR3", "1/1/A50.00+0.00/1"}};
+  std::string rest = befund.size() > 2 ? befund.substr(1, befund.size() - 2) : std::string();
+  std::size_t n = 0;
+  for (std::size_t p = 0, q; (q = rest.find(';', p)) != std::string::npos; p = q + 1, ++n) {
+    const std::string e = rest.substr(p, q - p);
+    SCOPED_TRACE(e + " in " + befund);
+    ASSERT_LT(n, gebucht.size());
+    const std::string kopf = gebucht[n].first + " ";
+    ASSERT_EQ(e.rfind(kopf, 0), 0u);
+    const std::size_t leer = e.rfind(' ');
+    const std::string stand = e.substr(kopf.size(), leer - kopf.size()), marke = e.substr(leer + 1);
+    if (stand == gebucht[n].second) {
+      EXPECT_TRUE(marke == "m" || marke == "p" || marke == "-") << "posted, but its mark says otherwise";
+    } else {
+      EXPECT_EQ(stand, "0/0/O0.00+0.00/0") << "half posted";
+      EXPECT_TRUE(marke == "n" || marke == "m") << "marked as posted without its bookings";
+    }
+  }
+  EXPECT_EQ(n, gebucht.size()) << befund;
+}
+
 class ZahllaufServer : public OhneBuchungen<ServerKopie>, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
@@ -99,7 +151,15 @@ TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
     EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
     if (HasFailure()) return;
 
-    int getoetet = 0;
+    // (the answer of kJeZeile after an uninterrupted posting, and the
+    // kills after which a line stood marked)
+    {
+      standZurueck();
+      const auto u = eval(plus(kLauf, {kJeZeile}));
+      ASSERT_EQ(u.size(), kLauf.size() + 1) << output_;
+      EXPECT_EQ(u.back(), "\"ZSR1 2/1/A70.00+30.00/1 -;ZSG1 1/1/A0.00+30.00/1 -;ZSR3 1/1/A50.00+0.00/1 -;\"");
+    }
+    int getoetet = 0, mitMarken = 0;
     for (int n = 1; n < 1000; ++n) {
       SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
       standZurueck();
@@ -112,6 +172,10 @@ TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
       ++getoetet;
       const std::string gleich = hledgerAufServer({"202403"});
       EXPECT_EQ(gleich.substr(0, 3), "OK ") << "right after the kill: " << gleich;
+      const auto halb = eval({kSzahl, kJeZeile});
+      ASSERT_EQ(halb.size(), 2u) << output_;
+      ganzOderNicht(halb[1]);
+      if (halb[1].find(" p;") != std::string::npos || halb[1].find(" m;") != std::string::npos) ++mitMarken;
       r = eval(plus(kLauf, kBefund));
       ASSERT_EQ(r.size(), kLauf.size() + kBefund.size()) << output_;
       EXPECT_EQ(std::vector<std::string>(r.end() - static_cast<std::ptrdiff_t>(kBefund.size()), r.end()), soll)
@@ -119,6 +183,7 @@ TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
       if (HasFailure()) break;
     }
     EXPECT_GT(getoetet, 20) << "the posting was not killed at its steps";
+    EXPECT_GT(mitMarken, 0) << "no kill came while lines stood marked";
   });
 }
 
@@ -171,6 +236,71 @@ TEST_F(ZahllaufServerGezaehlt, ThePostingsRoundTripsAreCounted) {
         << output_;
     const long long fahrten = gemeldet("the payment run's posting", start, g, kViele);
     EXPECT_GT(fahrten, 0) << "the run sent no more than its start";
+    // (its lines go in blocks of one server transaction each, their items
+    // read and locked together as a block begins: line by line, each its
+    // own transaction, the run took 56 round trips a line)
+    EXPECT_LE(fahrten, 6 * kViele) << "the lines were not posted in blocks";
+  });
+}
+
+// Lines of every kind in one block on the server and the same run in the
+// folder: a payment with its discount over the item's tax key, one with an
+// exchange loss, an invoice and a credit note set against it, a line whose
+// item no longer matches it (left unposted), each payment number's transit
+// lines.  The journal lines, items, history lines, posted copies and the
+// lines left are the folder's.
+TEST_F(ZahllaufServerGezaehlt, EveryKindOfLineInABlockEndsAsInTheFolder) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::vector<std::string> t = {
+      kBuchen, aufbau().front(),
+      zahllaufPosten("ZSD1", "R", "70000", 100, 98, "000000000007"),
+      "RECH->(RLOCK()), RECH->ST_SCHL := '9', RECH->ZKODE := 'Z10', RECH->GKONTONR := '3400', RECH->(DBUNLOCK()), "
+      "SZAHL->(RLOCK()), "
+      "SZAHL->SKONTO := 2, SZAHL->(DBUNLOCK()), .T.",
+      zahllaufPosten("ZSU1", "R", "70002", 900, 940, "000000000007"),
+      "RECH->(RLOCK()), RECH->FW_KODE := 'USD', RECH->FW_BETRAG := 1000, RECH->GKONTONR := '3400', "
+      "RECH->(DBUNLOCK()), SZAHL->(RLOCK()), "
+      "SZAHL->FW_ZAHLUNG := 1000, SZAHL->KURSDIF := -40, SZAHL->(DBUNLOCK()), .T.",
+      zahllaufPosten("ZSR1", "R", "70000", 100, 100, "000000000008"),
+      zahllaufPosten("ZSG1", "G", "70000", 30, -30, "000000000008"),
+      // (its line names another item's number)
+      zahllaufPosten("ZSW1", "R", "70001", 40, 40, "000000000009"),
+      "SZAHL->(RLOCK()), SZAHL->RECH_NR := 'ZSW9', SZAHL->(DBUNLOCK()), SZAHL->(DBCLOSEAREA()), .T.",
+      kLauf[0], kLauf[1],
+      "aJ := {}, BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| AADD(aJ, ART + ' ' + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+      "LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(BEL_NR) + ' ' + TRIM(LEFT(BUCH_TEXT, 20)))}, "
+      "{|| LEFT(BUCH_2TEXT, 2) == 'ZL' .AND. !DELETED()})), ASORT(aJ), cJ := '', AEVAL(aJ, {|x| cJ := cJ + x + ';'}), cJ",
+      "opendbf('QXALTR', 'ALTR'), opendbf('QXBZAHL', 'BZAHL'), cP := '', "
+      "AEVAL({{'ZSD1', 'R'}, {'ZSU1', 'R'}, {'ZSR1', 'R'}, {'ZSG1', 'G'}, {'ZSW1', 'R'}}, {|x| nH := 0, "
+      "BZAHL->(DBEVAL({|| nH := nH + 1}, {|| TRIM(NUMMER) == x[1]})), cP := cP + x[1] + "
+      "IF(QXSEEK('RECH', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()' .AND. TRIM(RECH->NUMMER) == x[1], "
+      "' O' + RECH->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + "
+      "LTRIM(STR(BIS_GUT, 14, 2)) + '/' + LTRIM(STR(BIS_SONS, 14, 2))), "
+      "IF(QXSEEK('ALTR', 1, 'K' + PADR(x[1], 15) + x[2]) <> 'EOF()' .AND. TRIM(ALTR->NUMMER) == x[1], "
+      "' A' + ALTR->(LTRIM(STR(BIS_ZAHL, 14, 2)) + '/' + LTRIM(STR(BIS_SKONTO, 14, 2)) + '/' + "
+      "LTRIM(STR(BIS_GUT, 14, 2)) + '/' + LTRIM(STR(BIS_SONS, 14, 2))), ' -')) + ' h' + LTRIM(STR(nH)) + ';'}), cP",
+      "opendbf('QXUML', 'UML'), cU := '', UML->(DBEVAL({|| cU := cU + TRIM(RECH_NR) + '=' + LTRIM(STR(ZAHLUNG, 14, 2)) + "
+      "'/' + LTRIM(STR(SKONTO, 14, 2)) + ';'}, {|| LEFT(RECH_NR, 2) == 'ZS'})), cL := '', "
+      "SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH_NR) + '=' + LTRIM(STR(ZAHLUNG, 14, 2)) + ';'}, "
+      "{|| !DELETED()})), cU + ' | ' + cL"};
+  const auto [ntx, srv] = beide(t);
+  ASSERT_EQ(ntx.size(), t.size()) << ntxAusgabe_;
+  ASSERT_EQ(srv.size(), t.size()) << output_;
+  EXPECT_EQ(ntx[11], "7") << ntxAusgabe_;
+  // (the discount over the tax key, the exchange loss, the offsets, a
+  // transit group of two payments and one of one)
+  const std::string& j = ntx[12];
+  for (const char* z : {"KS ", "KW 70002>2150 -40.00", "KA > 30.00 ZSR1", "KB > 30.00 ZSG1", "KZ 70000>1360 98.00 ZSD1",
+                        "KZ 70002>1360 940.00 ZSU1", "KZ 70000>1360 70.00 ZSR1", "B  >1361 1038.00", "B  1360>1361 70.00"})
+    EXPECT_NE(j.find(z), std::string::npos) << z << " in " << j;
+  EXPECT_EQ(j.find("ZSW"), std::string::npos) << j;
+  EXPECT_EQ(ntx[13], "\"ZSD1 A98.00/2.00/0.00/0.00 h1;ZSU1 A940.00/0.00/0.00/-40.00 h1;ZSR1 A70.00/0.00/30.00/0.00 h1;"
+                     "ZSG1 A0.00/0.00/30.00/0.00 h1;ZSW1 O0.00/0.00/0.00/0.00 h0;\"")
+      << ntxAusgabe_;
+  for (std::size_t i = 11; i < t.size(); ++i) EXPECT_EQ(srv[i], ntx[i]) << "#" << i << "\n" << output_;
+  aufServer([&] {
+    const std::string hl = hledgerAufServer({"202403"});
+    EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
   });
 }
 
