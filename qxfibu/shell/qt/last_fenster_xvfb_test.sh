@@ -31,7 +31,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-painted() { local w; w=$(window_named "$1"); [ -n "$w" ] && python3 "$here/pixel_farben.py" "$w" >/dev/null; }
+# A window by its name's beginning, or by its whole name written "=Name"
+# (a form whose name begins the main window's too, as the main window
+# takes the running form's name before its own).
+fenster() { case "$1" in =*) window_exactly "${1#=}" ;; *) window_named "$1" ;; esac; }
+offen() { [ -n "$(fenster "$1")" ]; }
+zu() { [ -z "$(fenster "$1")" ]; }
+painted() { local w; w=$(fenster "$1"); [ -n "$w" ] && python3 "$here/pixel_farben.py" "$w" >/dev/null; }
 
 demo_kopieren "$demo" "$tmp"
 
@@ -61,14 +67,14 @@ run_case() {
     xdotool key --delay 200 $key
   fi
   local t1=$SECONDS
-  wait_for "$limit" shown "$title" || { echo "FAIL $name: \"$title\" did not open within ${limit}s"; return 1; }
+  wait_for "$limit" offen "$title" || { echo "FAIL $name: \"$title\" did not open within ${limit}s"; return 1; }
   wait_for "$limit" painted "$title" || { echo "FAIL $name: \"$title\" stays unpainted for ${limit}s"; return 1; }
   local t2=$SECONDS
   local k
   for k in $close; do
     if [ "$k" = klick ]; then
       # a click into the window's middle (a field or the form's ground)
-      eval "$(xdotool getwindowgeometry --shell "$(window_named "$title")")"
+      eval "$(xdotool getwindowgeometry --shell "$(fenster "$title")")"
       xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 3)) click 1
       sleep 0.3
     else
@@ -76,7 +82,7 @@ run_case() {
       sleep 0.3
     fi
   done
-  wait_for "$limit" gone "$title" || { echo "FAIL $name: \"$title\" took no key within ${limit}s"; return 1; }
+  wait_for "$limit" zu "$title" || { echo "FAIL $name: \"$title\" took no key within ${limit}s"; return 1; }
   echo "ok $name: painted after $((t2 - t1))s, closed after $((SECONDS - t2))s"
   if [ -n "$list" ]; then
     xdotool key Escape
@@ -102,6 +108,8 @@ cases=(
   "kreditor_bank_klick|Kreditoren|alt+v k|Down Down F6|Bankverbindung|klick Tab Escape"
   "offene_posten||alt+b o||Offene Posten|Escape"
   "sepa_neuer_auftrag|SEPA-Auftr|alt+s l|F1|Neuer Auftrag|Escape"
+  "debitorenzahlung||alt+b d||=Debitorenzahlung|Escape"
+  "kassenbuch||alt+z k||=Kassenbuch|Escape"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name list keys key title close <<<"$c"
