@@ -542,6 +542,7 @@ void ServerTable::forgetStatements() {
   writeSql_.clear();
   cache_ = ReadCache{};
   ownRow_.reset();
+  ownWrites_.clear();
 }
 
 bool ServerTable::ordersAdded() {
@@ -958,16 +959,20 @@ ServerTable::ReadCache* ServerTable::readCache() {
   }
   for (; cache_.touched < n->touched.size(); ++cache_.touched) {
     const std::uint32_t r = n->touched[cache_.touched];
-    // (the table's latest change, this area's own write of the record with
-    // its keys and mark as they were: the kept reads of its order hold the
-    // row as the server now has it instead of going)
-    const bool ownLast = ownRow_ && ownRow_->row.recno == r && ownRow_->transaction == c_.transactionNumber() &&
-                         ownRow_->writes == n->writes && cache_.touched + 1 == n->touched.size();
-    const std::string ownPrefix = ownLast ? std::to_string(ownRow_->order) + '\n' : std::string();
+    // (this area's own write of the record in place, not touched again
+    // since: the kept reads of its order hold the row as the server now
+    // has it instead of going)
+    const OwnWrite* own = nullptr;
+    if (auto w = ownWrites_.find(r); w != ownWrites_.end() && w->second.transaction == c_.transactionNumber() &&
+                                     w->second.touchedAt == cache_.touched &&
+                                     std::find(n->touched.begin() + static_cast<std::ptrdiff_t>(cache_.touched) + 1,
+                                               n->touched.end(), r) == n->touched.end())
+      own = &w->second;
+    const std::string ownPrefix = own ? std::to_string(own->order) + '\n' : std::string();
     for (auto it = cache_.reads.begin(); it != cache_.reads.end();) {
       auto at = std::find_if(it->second.begin(), it->second.end(), [r](const Row& row) { return row.recno == r; });
-      if (at != it->second.end() && ownLast && it->first.compare(0, ownPrefix.size(), ownPrefix) == 0) {
-        *at = ownRow_->row;
+      if (at != it->second.end() && own && it->first.compare(0, ownPrefix.size(), ownPrefix) == 0) {
+        *at = own->row;
         ++it;
       } else if (at != it->second.end()) {
         cache_.rows -= it->second.size();
@@ -977,7 +982,9 @@ ServerTable::ReadCache* ServerTable::readCache() {
       }
     }
     for (std::uint64_t o = 0; o <= orders_.size(); ++o) {
-      cache_.records.erase((o << 32) | r);
+      auto e = cache_.records.find((o << 32) | r);
+      if (e != cache_.records.end() && own && o == static_cast<std::uint64_t>(own->order)) e->second = own->row;
+      else if (e != cache_.records.end()) cache_.records.erase(e);
       cache_.walked.erase((o << 32) | r);
     }
   }
@@ -1597,9 +1604,20 @@ void ServerTable::wrote(const std::vector<PgParam>& params) {
     const PgParam& k = params[keyParam(i)];
     kept = k.value && keyOn(orders_[static_cast<std::size_t>(i - 1)], takenRec_.data(), takenMemos_) == *k.value;
   }
+  inPlace_ = kept;
   if (kept) touching(recno_);
   else if (mark) movedTo(recno_, params);
   else changingTo(params);
+}
+
+// (after keepWritten or keepSent: the row of a write in place noted for
+// the area's kept reads, see readCache)
+void ServerTable::noteOwnWrite() {
+  const PgConnection::TableNote* n = c_.note(qname_);
+  if (!ownRow_ || !inPlace_ || !n || n->touched.empty() || n->touched.back() != recno_) return;
+  if (!ownWrites_.empty() && ownWrites_.begin()->second.transaction != c_.transactionNumber()) ownWrites_.clear();
+  if (ownWrites_.size() >= kCachedRows && !ownWrites_.count(recno_)) return;
+  ownWrites_[recno_] = OwnWrite{ownRow_->row, ownRow_->transaction, n->touched.size() - 1, ownRow_->order};
 }
 
 void ServerTable::load() const {
@@ -1629,6 +1647,7 @@ void ServerTable::keepWritten(const PgResult& r) {
   if (!n || r.rows() != 1) return;
   std::vector<Row> rows = rowsOf(r, 0);
   ownRow_ = OwnRow{std::move(rows.front()), c_.transactionNumber(), n->writes, ctl_};
+  noteOwnWrite();
 }
 
 // A write sent ahead returns nothing to keep; the record as the server
@@ -1662,6 +1681,7 @@ void ServerTable::keepSent() {
   }
   Row row{recno_, buf_, memos_, key_, {}};
   ownRow_ = OwnRow{std::move(row), c_.transactionNumber(), n->writes, ctl_};
+  noteOwnWrite();
 }
 
 bool ServerTable::takeOwnRow(std::uint32_t n) {
@@ -2716,6 +2736,7 @@ void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
   // lies in when it moved in an order; all of them when its mark changed)
   bool moved = false;
   for (int i = 1; !changed.empty() && !moved && i <= static_cast<int>(orders_.size()); ++i) moved = changed[keyParam(i)];
+  inPlace_ = !changed.empty() && !changed[0] && !moved;
   if (changed.empty() || changed[0]) changingTo(v);
   else if (moved) movedTo(recno_, v);
   else touching(recno_);
@@ -3180,7 +3201,30 @@ void ServerTable::refresh() {
   flush();
   ahead_.clear();
   walk_.reset();
-  cache_ = ReadCache{};
+  // The rows kept of records the session holds locked stay: each was read
+  // after its lock was had (a lock drops what was read of its record
+  // before, see rlock and lockTogether), and no other session writes a
+  // record without its lock, so each is the record as it stands.  All
+  // else goes, so the next move reads what other sessions have done.
+  ReadCache kept;
+  if (tableLock_ || !locks_.empty() || !prelocked_.empty()) {
+    kept.transaction = cache_.transaction;
+    kept.moved = cache_.moved;
+    kept.touched = cache_.touched;
+    kept.keyMoves = cache_.keyMoves;
+    const bool pre = prelockTransaction_ == c_.transactionNumber();
+    auto locked = [&](std::uint32_t n) {
+      return holds(n) || (pre && std::find(prelocked_.begin(), prelocked_.end(), n) != prelocked_.end());
+    };
+    for (auto& [k, row] : cache_.records)
+      if (locked(static_cast<std::uint32_t>(k & 0xffffffffu))) {
+        kept.records.emplace(k, std::move(row));
+        ++kept.rows;
+      }
+    for (auto& [k, row] : cache_.walked)
+      if (locked(static_cast<std::uint32_t>(k & 0xffffffffu))) kept.walked.emplace(k, std::move(row));
+  }
+  cache_ = std::move(kept);
   if (PgConnection::TableNote* n = c_.note(qname_)) n->absent.clear();
   appended_ = false;
 }

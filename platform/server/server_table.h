@@ -557,6 +557,21 @@ class ServerTable : public RecordCursor {
     int order = 0;
   };
   std::optional<OwnRow> ownRow_;
+  // The rows this area's writes in place (keys and mark as they were) left
+  // in the unit's transaction, by record, each with the place of its write
+  // among the table note's touched records: as the kept reads come to that
+  // place (readCache), a read of the same order that holds the record
+  // takes the row instead of going, unless the record was touched again
+  // after it.
+  struct OwnWrite {
+    Row row;
+    std::uint64_t transaction = 0;
+    std::size_t touchedAt = 0;
+    int order = 0;
+  };
+  std::unordered_map<std::uint32_t, OwnWrite> ownWrites_;
+  bool inPlace_ = false;  // the last write kept the record's keys and mark
+  void noteOwnWrite();
   ReadCache cache_;
   void keepWritten(const PgResult& r);
   // The same for a write sent ahead, from the area's buffer when it reads

@@ -1211,6 +1211,116 @@ TEST_F(UnitTest, RecordsNamedByNumberBeforeTheirLocksAreLockedInOneRoundTrip) {
   tb->unlock();
 }
 
+// A refresh inside a unit forgets what was read of the records the session
+// does not hold, and keeps the rows of those it holds locked (read after
+// their locks, which no other clerk can take to write them): another
+// clerk's write of a free record shows after the refresh, while going to a
+// locked record again costs no round trip and shows it as this session
+// left it.
+TEST_F(UnitTest, ARefreshKeepsTheRowsOfTheRecordsTheSessionHoldsLocked) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_), b(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+  const std::vector<std::uint32_t> saetze = {2, 3};
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    t->willRead({2, 3, 6});
+    t->willLockRecords(saetze);
+    t->goTo(2);
+    ASSERT_TRUE(t->rlock(2));
+    t->goTo(6);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), runde ? 60.0 : 6.0);
+    elsewhere([&] {
+      EXPECT_FALSE(tb->rlock(2)) << "held by the first clerk";
+      EXPECT_FALSE(tb->rlock(3)) << "held by the first clerk's batch";
+      ASSERT_TRUE(tb->rlock(6));
+      tb->goTo(6);
+      tb->put(2, Value(61.0 + runde));
+      tb->unlock();
+    });
+    t->refresh();
+    const std::uint64_t vorher = a.roundTrips();
+    for (const std::uint32_t n : saetze) {
+      t->goTo(n);
+      EXPECT_DOUBLE_EQ(t->get(2).asDouble(), runde ? 10.0 * n : n) << n;
+    }
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher) << "the locked records as kept";
+    }
+    t->goTo(6);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 61.0 + runde) << "the free record as the other clerk left it";
+    EXPECT_GT(a.roundTrips(), vorher);
+    for (const std::uint32_t n : saetze) {
+      t->goTo(n);
+      ASSERT_TRUE(t->rlock(n));
+      t->put(2, Value(10.0 * n));
+      t->unlock();
+    }
+    t->goTo(6);
+    ASSERT_TRUE(t->rlock(6));
+    t->put(2, Value(60.0));
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
+// The records the unit has locked and written itself, one after the other
+// with their keys as they were, stay in the kept seeks of their order as
+// the server now has them, also once another area of the connection has
+// written another record since: seeking them again costs no round trip.
+// A write of one of them by the other area drops it there.
+TEST_F(UnitTest, RecordsWrittenInTurnStayInTheKeptSeeksUntilAnotherAreaWritesThem) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> t2 = ServerTable::open(a, "POSTEN", schema);
+  const char* namen[] = {"CORA", "DORA", "EMIL"};
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    std::vector<Value> keys;
+    for (const char* n : namen) {
+      ASSERT_TRUE(t->seek(Value(n)));
+      keys.emplace_back(n);
+    }
+    t->willLock(1, keys);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(t->seek(Value(namen[i])));
+      ASSERT_TRUE(t->rlock(t->recno()));
+      t->put(2, Value(100.0 * runde + i));
+      t->unlock();
+    }
+    ASSERT_TRUE(t2->seek(Value("HANS")));
+    ASSERT_TRUE(t2->rlock(t2->recno()));
+    t2->put(2, Value(80.0 + runde));
+    t2->unlock();
+    t2->goTo(1);
+    const std::uint64_t vorher = a.roundTrips();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(t->seek(Value(namen[i])));
+      EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 100.0 * runde + i) << namen[i];
+    }
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher) << "the kept seeks hold the rows as written";
+    }
+    ASSERT_TRUE(t2->seek(Value("DORA")));
+    ASSERT_TRUE(t2->rlock(t2->recno()));
+    t2->put(2, Value(7.0));
+    t2->unlock();
+    ASSERT_TRUE(t->seek(Value("DORA")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 7.0) << "the other area's write";
+    ASSERT_TRUE(t->seek(Value("EMIL")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 100.0 * runde + 2);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
 // A record the unit has locked and written itself with its keys as they
 // were stays in the unit's kept seeks that hold it, as the server now has
 // it: seeking a key beside it costs no round trip.  A nested unit's commit

@@ -1457,7 +1457,16 @@ bool BuchungsGruppe::schreiben() {
   verwerfen.aktiv = false;
 
   // 2. each line posted, then its follow-ups, in the order given; their
-  //    tables synced once at the end
+  //    tables synced once at the end.  (On the server in a unit the lines
+  //    just appended are locked together and read again in one round
+  //    trip, not one trip each for the read and the lock.)
+  if (server::Unit::active())
+    if (server::SeekHints* h = buch.server() ? server::seekHints(buch.server()) : nullptr) {
+      std::vector<std::uint32_t> zeilen;
+      for (const GruppenGlied& m : g.glieder)
+        if (!m.zeile.empty() && !buch.isLocked(m.satz)) zeilen.push_back(m.satz);
+      if (zeilen.size() > 1) h->willLockRecords(zeilen);
+    }
   SyncAmEnde sync;
   try {
     for (std::size_t i = 0; i < g.glieder.size(); ++i) {

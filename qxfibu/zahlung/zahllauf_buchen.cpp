@@ -61,6 +61,7 @@
 #include "platform/server/unit.h"
 #include "platform/table/error.h"
 #include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/archiv.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
@@ -643,6 +644,19 @@ class ServerBlock {
     };
     if (s.server()) sperren(s, saetze);
     sperren(l.r, posten);
+    // (each item paid in full moves to the archive, which is first sought
+    // by its key: the keys are looked up together, and a key the archive
+    // lacks costs its seek no trip; the block holds the items' locks, under
+    // which their keys are archived)
+    if (table::WorkArea* altr = table::areaByAlias("ALTR"); altr && l.r.server())
+      if (server::SeekHints* h = hinweise(altr)) {
+        std::vector<Value> schluessel;
+        for (const std::uint32_t n : posten) {
+          l.r.goTo(n);
+          if (!l.r.eof() && !l.r.deleted()) schluessel.emplace_back(postenKey(l.r));
+        }
+        h->willLookUp(altr->orderName(1), schluessel);
+      }
     for (const char* a : {"BUCH", "KTO_X", "BZAHL", "ALTR", "ALTS"})
       if (server::SeekHints* h = hinweise(table::areaByAlias(a))) h->willAppendInUnit();
     if (server::SeekHints* h = hinweise(l.uml)) h->willAppendInUnit();

@@ -237,9 +237,11 @@ TEST_F(ZahllaufServerGezaehlt, ThePostingsRoundTripsAreCounted) {
     const long long fahrten = gemeldet("the payment run's posting", start, g, kViele);
     EXPECT_GT(fahrten, 0) << "the run sent no more than its start";
     // (its lines go in blocks of one server transaction each, their items
-    // read and locked together as a block begins: line by line, each its
-    // own transaction, the run took 56 round trips a line)
-    EXPECT_LE(fahrten, 6 * kViele) << "the lines were not posted in blocks";
+    // read and locked together as a block begins, the archive's keys
+    // looked up together, the rows the block locked or wrote served again
+    // without a read: line by line, each its own transaction, the run took
+    // 56 round trips a line, the blocks first 4.5)
+    EXPECT_LE(fahrten, kViele) << "the lines' reads were not served by the block's";
   });
 }
 
