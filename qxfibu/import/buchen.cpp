@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -358,6 +360,125 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
   fibu::text(rech, "SAMMKENN", kennung);
 }
 
+// A row of a server block as its block's reads see it ahead: its accounts,
+// its own tax key, cost centre and terms of payment, and its item's
+// account (kind and account; "" for a row that makes no item).
+struct BlockZeile {
+  std::string soll, haben, stSchl, kst, zkode, postenKonto;
+};
+
+// The codes a block's rows look up beside their accounts (the code table
+// INFO: the tax keys, "ST", their items' terms of payment, "ZK", their cost
+// centres, "KO") and the tax accounts their tax keys post to, as the run
+// has found them in the chart and the codes so far.  The run's blocks name
+// them with their first reads; what is learnt here only says what to read
+// ahead: the postings read everything themselves, so a code or account
+// changed since costs a round trip, nothing else.
+class BlockKodes {
+ public:
+  // The keys of the code table a row's checks and posting may seek.
+  std::vector<std::string> schluessel(const BlockZeile& z) const {
+    std::vector<std::string> keys;
+    auto dazu = [&](std::string k) {
+      if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(std::move(k));
+    };
+    const std::size_t len = schluesselLaenge();
+    std::vector<std::string> arten{" "};
+    for (const std::string& nr : {z.soll, z.haben})
+      if (auto k = konten_.find(pad(nr, 7));
+          k != konten_.end() && std::find(arten.begin(), arten.end(), k->second.art) == arten.end())
+        arten.push_back(k->second.art);
+    for (const std::string& code : steuerSchluessel(z)) {
+      dazu("ST" + pad(code, len));
+      for (const std::string& art : arten) dazu("ST" + pad(code, len) + art);
+    }
+    std::string zkode = trim(z.zkode);
+    if (zkode.empty() && !z.postenKonto.empty())
+      if (auto k = zkodes_.find(z.postenKonto); k != zkodes_.end()) zkode = k->second;
+    if (!zkode.empty()) dazu("ZK" + pad(zkode, len));
+    if (const std::string kst = trim(z.kst); !kst.empty()) dazu("KO" + pad(kst, 15));
+    return keys;
+  }
+  // The tax accounts (7 characters) of the row's tax keys, as far as known.
+  std::vector<std::string> steuerKonten(const BlockZeile& z) const {
+    std::vector<std::string> nr;
+    for (const std::string& code : steuerSchluessel(z))
+      if (auto k = steuerKonten_.find(code); k != steuerKonten_.end())
+        for (const std::string& n : k->second)
+          if (std::find(nr.begin(), nr.end(), n) == nr.end()) nr.push_back(n);
+    return nr;
+  }
+  // The chart's accounts (7 characters) and items' accounts (kind and
+  // account, KTO order 2) not known yet, read where the block has read
+  // them already (the chart's area is moved).
+  void kontenLernen(const std::vector<std::string>& nummern, const std::vector<Value>& postenKonten) {
+    table::WorkArea* kto = table::areaByAlias("KTO");
+    if (!kto) return;
+    for (const std::string& nr : nummern) {
+      if (konten_.count(nr)) continue;
+      Konto k;
+      if (!nichtDa(QXSEEK("KTO", 1, Value(nr))) && feld(*kto, "KONTONR") == nr) {
+        k.steuer = trim(feld(*kto, "STEUER"));
+        k.art = pad(trim(feld(*kto, "STEUERART")).substr(0, 1), 1);
+      }
+      konten_.emplace(nr, std::move(k));
+    }
+    for (const Value& v : postenKonten) {
+      const std::string key = v.text();
+      if (zkodes_.count(key)) continue;
+      const bool da = !nichtDa(QXSEEK("KTO", 2, v)) && pad(feld(*kto, "ART"), 1) + feld(*kto, "KONTONR") == key;
+      zkodes_.emplace(key, da ? trim(feld(*kto, "ZKODE")) : std::string());
+    }
+  }
+  // The tax accounts of the tax keys among these keys of the code table
+  // (read by the block already) not known yet (the code table's area is
+  // moved).
+  void steuerLernen(const std::set<std::string>& keys) {
+    table::WorkArea* info = table::areaByAlias("INFO");
+    if (!info) return;
+    const std::size_t len = schluesselLaenge();
+    std::map<std::string, std::vector<std::string>> neu;
+    for (const std::string& key : keys) {
+      if (key.rfind("ST", 0) != 0 || key.size() < 2 + len) continue;
+      const std::string code = trim(key.substr(2, len));
+      if (steuerKonten_.count(code)) continue;
+      std::vector<std::string>& konten = neu[code];
+      if (nichtDa(QXSEEK("INFO", 1, Value(key))) || feld(*info, "ART") != "ST" || trim(feld(*info, "KEY1")) != code)
+        continue;
+      for (const char* f : {"TEXT5", "TEXT7"})
+        if (const std::string nr = trim(feld(*info, f).substr(0, 7));
+            !nr.empty() && std::find(konten.begin(), konten.end(), pad(nr, 7)) == konten.end())
+          konten.push_back(pad(nr, 7));
+    }
+    steuerKonten_.merge(neu);
+  }
+
+ private:
+  struct Konto {
+    std::string steuer, art = " ";
+  };
+  static std::size_t schluesselLaenge() {
+    table::WorkArea* info = table::areaByAlias("INFO");
+    const int len = info ? satz::fieldLen(*info, "KEY1") : 0;
+    return len > 0 ? static_cast<std::size_t>(len) : 15;
+  }
+  // The row's own tax key and those of its accounts (the one the posting
+  // takes is among them).
+  std::vector<std::string> steuerSchluessel(const BlockZeile& z) const {
+    std::vector<std::string> codes;
+    auto dazu = [&](const std::string& c) {
+      if (!c.empty() && std::find(codes.begin(), codes.end(), c) == codes.end()) codes.push_back(c);
+    };
+    dazu(trim(z.stSchl));
+    for (const std::string& nr : {z.soll, z.haben})
+      if (auto k = konten_.find(pad(nr, 7)); k != konten_.end()) dazu(k->second.steuer);
+    return codes;
+  }
+  std::map<std::string, Konto> konten_;                           // account -> its tax key and tax kind
+  std::map<std::string, std::string> zkodes_;                     // item account -> its terms of payment
+  std::map<std::string, std::vector<std::string>> steuerKonten_;  // tax key -> its tax accounts
+};
+
 // On a company whose tables live on the database server the rows go in
 // blocks: each block of rows is one server transaction, from its first
 // row's first read to its commit.  Each row is a part of it of its own
@@ -369,7 +490,9 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 // "C" follow the commit).  Inside the transaction the engine keeps what it
 // read, so the accounts, codes and items the rows look at are read once a
 // block, and the reads a row and its posting are about to make go together
-// in one round trip.  A block takes the creation locks of the log of posted
+// in one round trip; the codes the rows look up and their tax accounts, as
+// the run's earlier blocks found them, go with a block's first reads
+// (BlockKodes).  A block takes the creation locks of the log of posted
 // rows and of the journal once, as it begins, and the open items' once, as it begins or at its first new item (both outside
 // the rows' parts, whose rollback would give them up), and holds them and
 // its rows' totals rows to its commit, so it is kept short.  Where one of
@@ -469,20 +592,32 @@ class ServerBloecke {
   // afterwards.
   void blockVorauslesen(table::WorkArea& z, const std::string& quelle, table::WorkArea& rech) {
     if (!block_) return;
-    std::vector<Value> logKeys, opKeys, konten, summen;
+    std::vector<Value> logKeys, opKeys, konten, summen, postenKonten;
     std::vector<std::string> nummern;
+    std::vector<BlockZeile> zeilen;
     const std::string periode = pad(textVar("cPeriode"), 6);
     const std::uint32_t satzNr = z.recno();
+    auto nummerDazu = [&](const std::string& nr) {
+      if (!nr.empty() && nr.size() <= 7 && std::find(nummern.begin(), nummern.end(), pad(nr, 7)) == nummern.end())
+        nummern.push_back(pad(nr, 7));
+    };
     for (std::size_t n = 0; !z.eof() && n < kZeilen; z.skip()) {
       if (feld(z, "FALSCH") != "B") continue;
       ++n;
       logKeys.emplace_back(zeilenSchluessel(z, quelle));
-      if (!leer(feld(z, "ART")) && feld(z, "SPLITT").rfind("S", 0) != 0)
-        opKeys.emplace_back(opKey(feld(z, "ART"), feld(z, "BELEGNR"), feld(z, "FART"), feld(z, "KONTONR")));
-      for (const char* f : {"SOLL", "HABEN"})
-        if (const std::string nr = trim(feld(z, f)); !nr.empty() && nr.size() <= 7 &&
-                                                     std::find(nummern.begin(), nummern.end(), pad(nr, 7)) == nummern.end())
-          nummern.push_back(pad(nr, 7));
+      BlockZeile zeile{trim(feld(z, "SOLL")), trim(feld(z, "HABEN")), feld(z, "ST_SCHL"),
+                       feld(z, "KST"),        feld(z, "ZKODE"),         {}};
+      if (const std::string art = feld(z, "ART"); !leer(art)) {
+        zeile.postenKonto = pad(art, 1) + feld(z, "KONTONR");
+        if (std::none_of(postenKonten.begin(), postenKonten.end(),
+                         [&](const Value& v) { return v.text() == zeile.postenKonto; }))
+          postenKonten.emplace_back(zeile.postenKonto);
+        if (feld(z, "SPLITT").rfind("S", 0) != 0)
+          opKeys.emplace_back(opKey(art, feld(z, "BELEGNR"), feld(z, "FART"), feld(z, "KONTONR")));
+      }
+      nummerDazu(zeile.soll);
+      nummerDazu(zeile.haben);
+      zeilen.push_back(std::move(zeile));
     }
     z.goTo(satzNr);
     auto hinweise = [](const char* alias) {
@@ -510,6 +645,24 @@ class ServerBloecke {
       if (server::SeekHints* h = hinweise("RECH")) h->willAppendInUnit();
     if (server::SeekHints* h = hinweise("KENN")) h->willSeek("", {});
     vorauslesen(z, zeilenSchluessel(z, quelle));
+    // The codes the rows' postings look up (their tax keys, their items'
+    // terms of payment, their cost centres) and the tax accounts those
+    // keys post to, as earlier blocks found them in the chart and the
+    // codes: named with this block's first reads, so that its rows read
+    // none of them in a trip of their own.  What the chart says now is
+    // learnt below, once it is read, and named in the block's next trip.
+    server::SeekHints* info = hinweise("INFO");
+    std::set<std::string> infoGenannt;
+    auto infoNennen = [&] {
+      std::vector<Value> keys;
+      for (const BlockZeile& zeile : zeilen)
+        for (std::string& k : kodes_.schluessel(zeile))
+          if (infoGenannt.insert(k).second) keys.emplace_back(std::move(k));
+      if (info && !keys.empty()) info->willSeek(table::areaByAlias("INFO")->orderName(1), keys);
+    };
+    infoNennen();
+    for (const BlockZeile& zeile : zeilen)
+      for (const std::string& nr : kodes_.steuerKonten(zeile)) nummerDazu(nr);
     // The chart's accounts of the rows and their totals rows read, one
     // statement a table, all of it in one round trip with the creation
     // locks and the look-ups above; then the totals rows locked together
@@ -518,6 +671,7 @@ class ServerBloecke {
     // and lock.
     server::SeekHints* kto = hinweise("KTO");
     server::SeekHints* ktosum = hinweise("KTOSUM");
+    if (kto && !postenKonten.empty()) kto->willSeek(table::areaByAlias("KTO")->orderName(2), postenKonten);
     if (!kto || !ktosum || nummern.size() < 2) {
       if (kto) kto->sendHints();
       return;
@@ -529,7 +683,28 @@ class ServerBloecke {
     kto->willSeek(table::areaByAlias("KTO")->orderName(1), konten);
     ktosum->willSeek(table::areaByAlias("KTOSUM")->orderName(1), summen);
     ktosum->sendHints();
+    // (the chart as read now: the codes its accounts name, read with the
+    // totals rows' locks)
+    kodes_.kontenLernen(nummern, postenKonten);
+    infoNennen();
     ktosum->willLock(table::areaByAlias("KTOSUM")->orderName(1), summen);
+    // (the tax accounts of codes new to the run: read and locked too, so
+    // that no row of this block or the next ones locks one in a trip of
+    // its own)
+    kodes_.steuerLernen(infoGenannt);
+    std::vector<Value> steuerKonten, steuerSummen;
+    for (const BlockZeile& zeile : zeilen)
+      for (const std::string& nr : kodes_.steuerKonten(zeile))
+        if (std::find(nummern.begin(), nummern.end(), nr) == nummern.end()) {
+          nummern.push_back(nr);
+          steuerKonten.emplace_back(nr);
+          steuerSummen.emplace_back(periode + nr);
+        }
+    if (steuerKonten.empty()) return;
+    kto->willSeek(table::areaByAlias("KTO")->orderName(1), steuerKonten);
+    ktosum->willSeek(table::areaByAlias("KTOSUM")->orderName(1), steuerSummen);
+    ktosum->sendHints();
+    ktosum->willLock(table::areaByAlias("KTOSUM")->orderName(1), steuerSummen);
   }
   // Before the row's part is kept: the next bookable row's reads named
   // now, so that they go with the trip that sends this row's writes and
@@ -581,6 +756,7 @@ class ServerBloecke {
   std::optional<ErstellSperre> posten_;
   std::optional<server::Unit> zeile_;
   bool postenVorher_ = false;
+  BlockKodes kodes_;  // the codes and tax accounts the run's blocks read ahead
   bool teile_ = false;  // the open block's rows have parts of their own
 };
 
@@ -590,6 +766,24 @@ struct ZeileZuruecknehmen {
   ServerBloecke& bloecke;
   ~ZeileZuruecknehmen() { bloecke.zeileZuruecknehmen(); }
 };
+
+// The borrowed tables of these aliases that were open before the run and
+// stand on the record and order they stood on then, taken off the list of
+// borrowed tables: the run has not touched them (the caller says so), and
+// putting them back would only read their record again, a round trip or
+// two on the database server.
+void unberuehrtLassen(Value& geliehen, std::initializer_list<std::string_view> aliase) {
+  if (!geliehen.isArray()) return;
+  std::erase_if(geliehen.arr().items, [&](const Value& e) {
+    if (!e.isArray() || e.arr().items.size() < 3) return false;
+    const auto& teile = e.arr().items;
+    const std::string alias = teile[0].isText() ? satz::upper(teile[0].text()) : std::string();
+    if (std::find(aliase.begin(), aliase.end(), alias) == aliase.end()) return false;
+    const table::WorkArea* a = table::areaByAlias(alias);
+    return a && teile[1].isNumber() && teile[1].asInt() >= 0 && teile[2].isNumber() &&
+           static_cast<long long>(a->recno()) == teile[1].asInt() && a->order() == teile[2].asInt();
+  });
+}
 
 // Do the tables a row writes all live on the database server?
 bool alleAmServer() {
@@ -667,6 +861,7 @@ int BuchExc_Buch() {
   std::vector<std::string> nichtGebucht;  // the document numbers of refused rows
   std::string offeneGruppe;               // the split booking whose line was refused
   Festschreiben festschreiben;
+  bool adressenBenutzt = false;  // a one-time address written (SAMM, ADR read)
   ServerBloecke bloecke(alleAmServer());
   // the rows being posted row by row, each noted from its look-up in the
   // log to its end (a server block is one transaction and needs none)
@@ -951,7 +1146,7 @@ int BuchExc_Buch() {
           geldFallsDa(rech, "SK_PROZ", zahl(z, "SK_PROZ"));
         }
         lang::callFunction("DefZkode", {});
-        if (sammelKonto) einmalAdresse(z, rech, art);
+        if (sammelKonto) adressenBenutzt = true, einmalAdresse(z, rech, art);
         table::selectArea(rech.number());
         updFibu("QXRECH.DBF", "N", rechText(rech));
         rech.unlock();
@@ -1059,6 +1254,7 @@ int BuchExc_Buch() {
     meldung(std::to_string(nichtGebucht.size()) + " Zeile(n) nicht gebucht (Fehlertext der Zeile): " + liste);
   }
   CLOSEPERIODE();
+  if (!adressenBenutzt) unberuehrtLassen(geliehen, {"SAMM", "ADR"});
   ifclosedbfAll(geliehen);
   table::selectArea("ZWIEXC");
   z.setOrder(1);

@@ -414,7 +414,7 @@ class ImportServerGezaehlt : public ImportServer {
 // and of the new item a row made it about 6.4, each lock taken per row and
 // a second savepoint for a new item about 19, the totals rows sought again
 // about 14, a savepoint a row with its writes sent at its end about 11) and
-// the posting with the run's own steps at most 100 round trips.
+// the posting with the run's own steps at most 82 round trips.
 TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
   std::string t = kKopf;
   for (int i = 0; i < 100; ++i)
@@ -473,7 +473,10 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
     // rows' locks, which the block holds from its first row of the
     // accounts on, go ahead of them); besides, the run's own steps (the
     // tables, the first reads and preparations of the block's statements,
-    // the marks, the tables closed).  (The block's creation locks, its
+    // the marks, the tables closed): about 80.  (The codes the rows look
+    // up, their tax accounts' totals rows and their items' accounts read
+    // in trips of the first rows' own, and the borrowed address tables put
+    // back though untouched, made it about 88; the block's creation locks, its
     // look-ups and the counts in trips of their own, its accounts and
     // totals rows read in turns of 48, the first append of each table and
     // the records read again at the marks made it about 115; a seek of the
@@ -483,7 +486,7 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
     // account's found late and the savepoints' ends in trips of their own
     // about 5.5 a row.)
     EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
-    EXPECT_LE(reisenGesamt, 100) << "the posting of 100 rows took " << reisenGesamt << " round trips";
+    EXPECT_LE(reisenGesamt, 82) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
     // The statements keep their generic plans (left to the server's
     // choice, the block's writes were planned anew at each execution: about
@@ -495,13 +498,16 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
 }
 
 // The fixed steps of a block of 100 rows: its creation locks, its
-// look-ups, the chart's accounts and totals rows of its rows and the
-// counts of the tables it appends to go to the server in one round trip,
-// the totals rows are locked in a second, and the commit is one, so 300
-// rows (three blocks) take hardly more round trips than 100 (one): each
-// block of 100 rows more at most 10 (with its creation locks and look-ups
-// in trips of their own, its totals rows read in turns and the first
-// append of each table a trip of its own, about 22).
+// look-ups, the chart's accounts and totals rows of its rows (their tax
+// accounts' among them), the codes they look up (tax keys, terms of
+// payment, cost centres) and the counts of the tables it appends to go to
+// the server in one round trip, the totals rows are locked in a second,
+// and the commit is one, so 300 rows (three blocks) take hardly more round
+// trips than 100 (one): each block of 100 rows more at most 4 (with the
+// codes, the items' accounts and the tax account's totals row read and
+// locked in trips of the first rows' own, about 8; with its creation locks
+// and look-ups in trips of their own, its totals rows read in turns and
+// the first append of each table a trip of its own, about 22).
 TEST_F(ImportServerGezaehlt, EachBlockOf100RowsMoreTakesAFewRoundTrips) {
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   aufServer([&] {
@@ -515,7 +521,7 @@ TEST_F(ImportServerGezaehlt, EachBlockOf100RowsMoreTakesAFewRoundTrips) {
     posten("V-", 100);  // (the statements prepared, the totals rows made)
     const long long eins = posten("E-", 100), drei = posten("D-", 300);
     EXPECT_GT(eins, 0) << "the round trips were not counted";
-    EXPECT_LE(drei - eins, 2 * 10) << "300 rows took " << drei << " round trips, 100 rows " << eins;
+    EXPECT_LE(drei - eins, 2 * 4) << "300 rows took " << drei << " round trips, 100 rows " << eins;
   });
 }
 
