@@ -2552,6 +2552,7 @@ void ServerTable::append(bool releaseLocks) {
     changingTo(v);
     q->add(recno_, std::move(v), tableLock_ ? 0 : 1);
     if (!tableLock_) locks_.push_back(recno_);
+    appendedInUnit(recno_);
     eofRecno_ = false;
     eof_ = bof_ = false;
     found_ = false;
@@ -2566,7 +2567,17 @@ void ServerTable::append(bool releaseLocks) {
       fail(ErrorKind::Lock, "APPEND " + name_ + ": the new record " + std::to_string(recno_) + " is locked", name_);
     locks_.push_back(recno_);
   }
+  appendedInUnit(recno_);
   appended_ = true;
+}
+
+void ServerTable::appendedInUnit(std::uint32_t r) {
+  if (!Unit::active() || Snapshot::active()) return;
+  if (appendedTransaction_ != c_.transactionNumber()) {
+    appendedInUnit_.clear();
+    appendedTransaction_ = c_.transactionNumber();
+  }
+  if (appendedInUnit_.size() < kCachedRows) appendedInUnit_.insert(r);
 }
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
@@ -2778,7 +2789,9 @@ std::vector<bool> ServerTable::changedValues(const std::vector<PgParam>& v) cons
 // queued appends not taken yet are not taken (the block only checks that
 // no other session holds them), the session's locks of queued writes are
 // handed over to the transaction when the block goes (held to the commit,
-// so no clerk reads a record before its write is in).  The records
+// so no clerk reads a record before its write is in), and so are the
+// locks of records the area appended in the transaction (nobody else sees
+// them before its commit).  The records
 // returned are those the queue holds nothing of: they are given up now;
 // so is the shared lock (sharedNow) when none was left to the block.
 std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
@@ -2790,7 +2803,7 @@ std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q
     if (auto it = q.insertAt.find(r); it != q.insertAt.end() && q.inserts[it->second].lock == 1) {
       q.inserts[it->second].lock = 2;
       handed = true;
-    } else if (q.holds(r)) {
+    } else if (q.holds(r) || appendedHere(r)) {
       q.releases.push_back(r);
       given.push_back(r);
       handed = true;

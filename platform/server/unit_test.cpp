@@ -1211,6 +1211,54 @@ TEST_F(UnitTest, RecordsNamedByNumberBeforeTheirLocksAreLockedInOneRoundTrip) {
   tb->unlock();
 }
 
+// A record the unit appended, its lock given up as the area writes another
+// record it locked, hands its lock to the transaction with the queued
+// write instead of a statement of its own: nobody else sees the record
+// before the commit.  The lock lasts to the commit and is free after it.
+TEST_F(UnitTest, TheLockOfARecordTheUnitAppendedGoesWithTheQueuedWrite) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_), b(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    std::uint32_t neu = 0;
+    {
+      Unit u;
+      t->append();
+      t->put(1, Value("Neu"));
+      t->unlock();
+      t->append(false);  // (the area keeps the record it has locked)
+      neu = t->recno();
+      t->put(1, Value("Neuer"));
+      t->goTo(2);
+      ASSERT_TRUE(t->rlock(2));
+      t->put(2, Value(200.0 + runde));
+      ASSERT_EQ(t->lockList().size(), 2u);
+      const std::uint64_t vorher = a.roundTrips();
+      t->unlock();
+      if (runde == 1) {
+        EXPECT_EQ(a.roundTrips(), vorher) << "the appended record's lock went with the queued write";
+      }
+      EXPECT_TRUE(t->lockList().empty());
+      t->goTo(3);  // (a trip: the queued rows go)
+      elsewhere([&] { EXPECT_FALSE(tb->rlock(2)) << "written: held to the commit"; });
+      std::string grund;
+      ASSERT_TRUE(u.commit(grund)) << grund;
+    }
+    elsewhere([&] {
+      EXPECT_TRUE(tb->rlock(neu)) << "free after the commit";
+      tb->goTo(neu);
+      EXPECT_EQ(trimmed(tb->get(1).text()), "Neuer");
+      tb->goTo(2);
+      EXPECT_DOUBLE_EQ(tb->get(2).asDouble(), 200.0 + runde);
+      tb->unlock();
+    });
+    EXPECT_EQ(sperrenDerSitzung(a), "0") << "the session holds none of its locks";
+  }
+}
+
 // A refresh inside a unit forgets what was read of the records the session
 // does not hold, and keeps the rows of those it holds locked (read after
 // their locks, which no other clerk can take to write them): another
