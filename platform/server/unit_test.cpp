@@ -1711,7 +1711,8 @@ TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTh
 // the tables it closes together, in one statement at its end, rather
 // than one a table: until then another clerk's exclusive open is refused
 // as while the tables are open, from then on had; an exclusive open's
-// table lock goes with it.  The work areas' closeAll makes such a run.
+// table lock goes with it.  The work areas' closeAll makes such a run, and
+// so does a caller's table::CloseRun around its own closes.
 TEST_F(UnitTest, ARunOfClosesGivesUpTheUseLocksOfItsTablesTogetherAtItsEnd) {
   const std::vector<std::string> pfade = {firma_ + "POSTEN.DBF", firma_ + "ZWEI.DBF", firma_ + "DREI.DBF"};
   for (std::size_t i = 1; i < pfade.size(); ++i) session_->create(pfade[i], {{"NAME", 'C', 10, 0}}, {});
@@ -1739,6 +1740,33 @@ TEST_F(UnitTest, ARunOfClosesGivesUpTheUseLocksOfItsTablesTogetherAtItsEnd) {
   const std::uint64_t vorher = c->roundTrips();
   table::closeAll();
   EXPECT_EQ(c->roundTrips(), vorher + 1) << "closeAll gave up each table's lock in a trip of its own";
+  EXPECT_EQ(sperrenDerSitzung(*c), "0");
+  for (const std::string& p : pfade) EXPECT_TRUE(alleinBeiAnderem(p)) << p;
+  // (a caller's run of single closes, with a run nested in it: the
+  // outermost run's end gives them up)
+  std::vector<int> bereiche;
+  for (const std::string& p : pfade) {
+    WorkArea* w = table::useArea(true, "ADSDBE", p, {}, true);
+    ASSERT_NE(w, nullptr) << p;
+    bereiche.push_back(w->number());
+  }
+  const std::uint64_t davor = c->roundTrips();
+  {
+    table::CloseRun lauf;
+    {
+      table::CloseRun innen;
+      table::selectArea(bereiche[0]);
+      table::closeArea();
+    }
+    EXPECT_EQ(c->roundTrips(), davor) << "the nested run gave its table's lock up at its end";
+    EXPECT_FALSE(alleinBeiAnderem(pfade[0])) << "given up before the outer run's end";
+    for (std::size_t i = 1; i < bereiche.size(); ++i) {
+      table::selectArea(bereiche[i]);
+      table::closeArea();
+    }
+    EXPECT_EQ(c->roundTrips(), davor);
+  }
+  EXPECT_EQ(c->roundTrips(), davor + 1) << "not one statement for the run";
   installOpener(nullptr);
   EXPECT_EQ(sperrenDerSitzung(*c), "0");
   for (const std::string& p : pfade) EXPECT_TRUE(alleinBeiAnderem(p)) << p;

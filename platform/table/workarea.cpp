@@ -517,19 +517,17 @@ void setCloseRunHooks(void (*begin)(), void (*end)()) {
   closeRunEnd = end;
 }
 
+CloseRun::CloseRun() : end_(closeRunEnd.load()) {
+  if (void (*b)() = closeRunBegin.load(); b && end_) b();
+  else end_ = nullptr;
+}
+
+CloseRun::~CloseRun() {
+  if (end_) end_();
+}
+
 void closeAll() {
-  struct Run {
-    void (*end)() = closeRunEnd.load();
-    Run() {
-      if (void (*b)() = closeRunBegin.load(); b && end) b();
-      else end = nullptr;
-    }
-    ~Run() {
-      if (end) end();
-    }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-  } run;
+  CloseRun run;
   AreaSet& s = areas();
   for (int n = static_cast<int>(s.areas.size()); n >= 1; --n) {
     if (static_cast<std::size_t>(n) <= s.areas.size() && s.areas[static_cast<std::size_t>(n - 1)]) s.close(n);

@@ -514,6 +514,20 @@ void closeAll();
 // gives up the closed tables' locks together at the run's end, rather
 // than one statement a table.
 void setCloseRunHooks(void (*begin)(), void (*end)());
+// A run of closes on this thread, as closeAll makes one: while it lives the
+// tables closed give up their locks together at its end (the hooks above;
+// nothing where no engine set them).  Runs nest; the outermost one's end
+// gives them up.
+class CloseRun {
+ public:
+  CloseRun();
+  ~CloseRun();
+  CloseRun(const CloseRun&) = delete;
+  CloseRun& operator=(const CloseRun&) = delete;
+
+ private:
+  void (*end_)();
+};
 WorkArea* currentArea();     // nullptr when the current area is not in use
 int currentAreaNumber();
 WorkArea* areaAt(int number);  // nullptr when not in use

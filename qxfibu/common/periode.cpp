@@ -11,6 +11,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/common/ablage.h"
 
 namespace qx::fibu {
@@ -103,6 +104,8 @@ int OPEN3PERIODE() {
 }
 
 int CLOSEPERIODE() {
+  // (on the server the tables' locks go together, as the last closes)
+  table::CloseRun zusammen;
   for (const char* alias : {"BUCH", "KTOSUM", "S_KTOSUM", "H_KTOSUM", "KTO_X"})
     if (table::areaByAlias(alias)) closedbf(alias);
   return 0;

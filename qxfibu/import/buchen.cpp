@@ -1253,9 +1253,13 @@ int BuchExc_Buch() {
     for (const std::string& b : nichtGebucht) liste += (liste.empty() ? "" : ", ") + b;
     meldung(std::to_string(nichtGebucht.size()) + " Zeile(n) nicht gebucht (Fehlertext der Zeile): " + liste);
   }
-  CLOSEPERIODE();
-  if (!adressenBenutzt) unberuehrtLassen(geliehen, {"SAMM", "ADR"});
-  ifclosedbfAll(geliehen);
+  {
+    // (on the server the closed tables' locks go together, in one statement)
+    table::CloseRun zusammen;
+    CLOSEPERIODE();
+    if (!adressenBenutzt) unberuehrtLassen(geliehen, {"SAMM", "ADR"});
+    ifclosedbfAll(geliehen);
+  }
   table::selectArea("ZWIEXC");
   z.setOrder(1);
   z.goTop();
