@@ -2552,7 +2552,7 @@ void ServerTable::append(bool releaseLocks) {
     changingTo(v);
     q->add(recno_, std::move(v), tableLock_ ? 0 : 1);
     if (!tableLock_) locks_.push_back(recno_);
-    appendedInUnit(recno_);
+    wroteInUnit(recno_);
     eofRecno_ = false;
     eof_ = bof_ = false;
     found_ = false;
@@ -2567,17 +2567,8 @@ void ServerTable::append(bool releaseLocks) {
       fail(ErrorKind::Lock, "APPEND " + name_ + ": the new record " + std::to_string(recno_) + " is locked", name_);
     locks_.push_back(recno_);
   }
-  appendedInUnit(recno_);
+  wroteInUnit(recno_);
   appended_ = true;
-}
-
-void ServerTable::appendedInUnit(std::uint32_t r) {
-  if (!Unit::active() || Snapshot::active()) return;
-  if (appendedTransaction_ != c_.transactionNumber()) {
-    appendedInUnit_.clear();
-    appendedTransaction_ = c_.transactionNumber();
-  }
-  if (appendedInUnit_.size() < kCachedRows) appendedInUnit_.insert(r);
 }
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
@@ -2789,9 +2780,7 @@ std::vector<bool> ServerTable::changedValues(const std::vector<PgParam>& v) cons
 // queued appends not taken yet are not taken (the block only checks that
 // no other session holds them), the session's locks of queued writes are
 // handed over to the transaction when the block goes (held to the commit,
-// so no clerk reads a record before its write is in), and so are the
-// locks of records the area appended in the transaction (nobody else sees
-// them before its commit).  The records
+// so no clerk reads a record before its write is in).  The records
 // returned are those the queue holds nothing of: they are given up now;
 // so is the shared lock (sharedNow) when none was left to the block.
 std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
@@ -2803,7 +2792,7 @@ std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q
     if (auto it = q.insertAt.find(r); it != q.insertAt.end() && q.inserts[it->second].lock == 1) {
       q.inserts[it->second].lock = 2;
       handed = true;
-    } else if (q.holds(r) || appendedHere(r)) {
+    } else if (q.holds(r)) {
       q.releases.push_back(r);
       given.push_back(r);
       handed = true;
@@ -3322,8 +3311,13 @@ void ServerTable::unlock() {
       const bool full = q->full();
       locks_ = now;
       sharedLock_ = sharedNow;
-      if (!locks_.empty()) releaseNow();
-      else if (sharedLock_) release("0", true);
+      // (what the queue holds nothing of: records the unit wrote or
+      // appended go at its end, others now)
+      if (!locks_.empty()) {
+        if (!releaseAfterUnit()) releaseNow();
+      } else if (sharedLock_) {
+        release("0", true);
+      }
       locksGone();
       if (full) c_.flushRows(qname_, false);
     } else if (dirty_ && !eof_) {
@@ -3436,9 +3430,10 @@ void ServerTable::releaseLocks() {
   releaseNow();
 }
 
-// Inside a unit, records this area wrote in the unit's transaction stay
-// locked to its commit whatever their advisory locks (the server's row
-// lock holds them): when every lock the area gives up is of such a record,
+// Inside a unit, records this area wrote or appended in the unit's
+// transaction stay locked to its commit whatever their advisory locks (the
+// server's row lock holds them; nobody else sees an appended one before
+// the commit): when every lock the area gives up is of such a record,
 // they (and the area's shared table lock) are given up with those taken
 // ahead at the unit's end, without a trip of their own, and noted as the
 // transaction's, as a releasing write hands them over (so the area locks

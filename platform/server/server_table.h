@@ -612,17 +612,8 @@ class ServerTable : public RecordCursor {
   // (inside a unit, the locks of records the area wrote in it: given up
   // at the unit's end; false when they are not all such records)
   bool releaseAfterUnit();
-  // Records this area appended in the unit's transaction: nobody else sees
-  // them before its commit, so a lock of one the area gives up with a
-  // queued write goes to the transaction with it instead of a statement
-  // of its own (see queueRelease).
-  std::set<std::uint32_t> appendedInUnit_;
-  std::uint64_t appendedTransaction_ = 0;
-  void appendedInUnit(std::uint32_t r);
-  bool appendedHere(std::uint32_t r) const {
-    return appendedTransaction_ == c_.transactionNumber() && appendedInUnit_.count(r) > 0;
-  }
-  // Record r written through this area in the unit's transaction (queued).
+  // Record r written or appended through this area in the unit's
+  // transaction (queued): nobody else can change it before the commit.
   void wroteInUnit(std::uint32_t r);
   std::set<std::uint32_t> wroteInUnit_;
   std::uint64_t wroteTransaction_ = 0;

@@ -1212,9 +1212,9 @@ TEST_F(UnitTest, RecordsNamedByNumberBeforeTheirLocksAreLockedInOneRoundTrip) {
 }
 
 // A record the unit appended, its lock given up as the area writes another
-// record it locked, hands its lock to the transaction with the queued
-// write instead of a statement of its own: nobody else sees the record
-// before the commit.  The lock lasts to the commit and is free after it.
+// record it locked, keeps its lock to the unit's end instead of a
+// statement of its own: nobody else sees the record before the commit.
+// The lock is free after the commit.
 TEST_F(UnitTest, TheLockOfARecordTheUnitAppendedGoesWithTheQueuedWrite) {
   achtNamen();
   const std::string schema = schemaOf(firma_ + "X.DBF");
